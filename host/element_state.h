@@ -1,0 +1,113 @@
+#pragma once
+
+// What each element of a placed gauge shows after one update: the host
+// looks up every value source, lets value callbacks replace the looked-up
+// values, then turns each value into an angle, an offset, an image or a
+// text. This is the one place where values become what is drawn.
+//
+// Decisions of this host where the descriptors leave it open:
+// - Needle bitmaps are painted pointing right (+x) from their pivot; a
+//   needle's rotation is clockwise from that direction.
+// - A value that is NaN counts as 0; values are held within +-1e9 so that
+//   angles and offsets stay finite.
+// - An icon shows image trunc(value x scale), held within its images; only
+//   a value of exactly -1 hides it.
+// - A moving image's travel is the value's place between minimum and
+//   maximum, held within 0..1: 0 shows the bitmap's left (top) edge in the
+//   window, 1 its right (bottom) edge.
+
+#include "frame/records.h"
+#include "host/variable_store.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace host {
+
+struct PointD {
+    double x;
+    double y;
+};
+
+struct StaticImageShows {};
+
+struct NeedleShows {
+    double value;
+    double heading_degrees;   // screen direction, clockwise from straight up, 0..360
+    double rotation_degrees;  // clockwise turn of the bitmap from its painted direction
+    std::optional<PointD> aim;  // the face point it points at, with a table
+};
+
+struct StringShows {
+    std::string text;
+    double value;  // the callback's result
+};
+
+struct SliderShows {
+    double x_value;
+    double y_value;
+    PointD offset;  // pixels right and down from the position
+};
+
+struct IconShows {
+    double value;
+    int image;  // -1: hidden
+    std::uint32_t bitmap_id;  // 0 while hidden
+};
+
+struct MovingImageShows {
+    double x_value;
+    double y_value;
+    double x_travel;  // 0..1
+    double y_travel;
+};
+
+struct SpriteShows {
+    double x_value;
+    double y_value;
+    double rotation_value;
+    PointD shift;  // pixels right and down
+    double rotation_degrees;  // counterclockwise on the screen
+    double texture_scale_x;
+    double texture_scale_y;
+};
+
+using Shows = std::variant<StaticImageShows, NeedleShows, StringShows, SliderShows, IconShows,
+                           MovingImageShows, SpriteShows>;
+
+struct ElementState {
+    frame::ElementHeader* element;
+    int depth;  // 0 for the root
+    bool hidden;  // the hidden bit of the image flags
+    std::vector<frame::FailureBinding> failures;  // bindings whose failure is active
+    Shows shows;
+};
+
+// The text buffers of one placed gauge, each exactly its string's
+// character count + 1 bytes.
+class TextBuffers {
+public:
+    char* buffer_for(const frame::String700& string);
+
+private:
+    std::map<const frame::ElementHeader*, std::unique_ptr<char[]>> buffers_;
+};
+
+// The elements in drawing order: the root first, then each following list in
+// order, depth first, so every element lies over the one that names it.
+std::vector<frame::ElementHeader*> elements_in_drawing_order(const frame::GaugeHeader& gauge);
+
+// Updates every element of the gauge and returns what each shows, in
+// drawing order. Runs the gauge's value callbacks.
+std::vector<ElementState> update_elements(const frame::GaugeHeader& gauge,
+                                          const VariableStore& variables,
+                                          const std::set<std::uint32_t>& active_failures,
+                                          TextBuffers& buffers);
+
+}  // namespace host

@@ -1,0 +1,96 @@
+#pragma once
+
+// The host stand-in: loads gauge modules, places gauges, runs frames and
+// passes mouse actions, taking the simulator's side of every interface.
+
+#include "host/element_state.h"
+#include "host/module_loader.h"
+#include "host/mouse.h"
+#include "host/panel_services.h"
+#include "host/variable_store.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+class PlacedGauge {
+public:
+    PlacedGauge(const Module& module, frame::GaugeHeader& header, std::optional<std::string> parameter_text);
+
+    frame::GaugeHeader& header() const { return header_; }
+    const Module& module() const { return module_; }
+    const MouseMap& mouse() const { return mouse_; }
+
+    // What the elements showed at the last frame, in drawing order.
+    const std::vector<ElementState>& elements() const { return elements_; }
+    // The nth element of a kind (0 first) at the last frame, or null.
+    const ElementState* element(frame::ElementKind kind, std::size_t nth = 0) const;
+
+private:
+    friend class Host;
+    // Points the shared descriptors at this placement before its code runs.
+    void bind() const;
+
+    const Module& module_;
+    frame::GaugeHeader& header_;
+    std::optional<std::string> parameter_text_;
+    MouseMap mouse_;
+    TextBuffers buffers_;
+    std::vector<ElementState> elements_;
+};
+
+// What a mouse action reached.
+struct MouseOutcome {
+    const ResolvedArea* area = nullptr;  // null: no child answered
+    std::optional<std::uint32_t> result;  // the mouse function's, when one was called
+};
+
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Throws ModuleError with a one-line reason.
+    const Module& load(const std::string& path);
+
+    // Places a gauge and sends it the set-up service. A parameter text of
+    // nullopt leaves the header's address null. Throws ModuleError for an
+    // unknown gauge name.
+    PlacedGauge& place(const Module& module, std::string_view gauge_name,
+                       std::optional<std::string> parameter_text = std::string());
+    // Sends the discard service and forgets the placement.
+    void remove(PlacedGauge& gauge);
+
+    // One frame: the update service, then every element of every placed gauge.
+    void run_frame();
+
+    MouseOutcome mouse(PlacedGauge& gauge, int x, int y, std::uint32_t action = frame::mouse_left_click);
+    void panel_window_event(PlacedGauge& gauge, std::uint32_t extra = 0);
+
+    void set_failure(std::uint32_t key, bool active);
+
+    VariableStore& variables() { return variables_; }
+    PanelServices& services() { return services_; }
+    std::uint32_t frames() const { return frames_; }
+
+private:
+    void send_service(PlacedGauge& gauge, std::uint32_t service, std::uintptr_t extra);
+    void update(PlacedGauge& gauge);
+
+    VariableStore variables_;
+    PanelServices services_;
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::unique_ptr<PlacedGauge>> placed_;
+    std::set<std::uint32_t> failures_;
+    std::uint32_t frames_ = 0;
+};
+
+}  // namespace host

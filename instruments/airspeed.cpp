@@ -1,0 +1,157 @@
+// Airspeed indicators: a knots dial and a miles-per-hour dial. Descriptors
+// only; the host turns the needle with the indicated airspeed (token 61,
+// knots) through each dial's table.
+
+#include "instruments/instruments.h"
+
+using namespace frame;
+
+namespace {
+
+constexpr std::uint32_t indicated_airspeed_knots = 61;
+constexpr std::uint32_t airspeed_tooltip = 43778;
+constexpr double knots_per_mph = 0.8688;
+
+// Needle stops at the doubled last entry.
+// x, y in face pixels; value in knots.
+const NonlinearityEntry knots_dial[] = {
+    {.point = {141, 71}, .value = 0},
+    {.point = {176, 81}, .value = 40},
+    {.point = {197, 95}, .value = 50},
+    {.point = {220, 128}, .value = 60},
+    {.point = {154, 216}, .value = 90},
+    {.point = {123, 212}, .value = 100},
+    {.point = {72, 160}, .value = 130},
+    {.point = {100, 82}, .value = 170},
+    {.point = {100, 82}, .value = 171},
+};
+
+// x, y in face pixels; value in knots for the dial mark in mph.
+const NonlinearityEntry mph_dial[] = {
+    {.point = {141, 71}, .value = 0 * knots_per_mph},
+    {.point = {167, 74}, .value = 40 * knots_per_mph},
+    {.point = {205, 104}, .value = 60 * knots_per_mph},
+    {.point = {136, 216}, .value = 110 * knots_per_mph},
+    {.point = {89, 194}, .value = 130 * knots_per_mph},
+    {.point = {66, 141}, .value = 160 * knots_per_mph},
+    {.point = {118, 78}, .value = 200 * knots_per_mph},
+    {.point = {118, 78}, .value = 201 * knots_per_mph},
+};
+
+const FailureBinding needle_failures[] = {
+    {.key = 6, .action = 1},
+    {.key = 3, .action = 2},
+    {.key = 0},
+};
+
+MouseArea airspeed_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = airspeed_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list},
+};
+
+// --- Airspeed_Kts ----------------------------------------------------------
+
+StaticImage kts_cover = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::airspeed_cover,
+        .position = {0, 0},
+        .owner = &airspeed_kts_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const kts_after_needle[] = {&kts_cover.header, nullptr};
+
+Needle kts_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::airspeed_needle,
+        .position = {141, 141},
+        .pivot = {15, 11},
+        .owner = &airspeed_kts_gauge.header,
+        .following = kts_after_needle,
+        .failures = needle_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = indicated_airspeed_knots},
+    .table = knots_dial,
+    .table_entries = std::size(knots_dial),
+};
+ElementHeader* const kts_after_face[] = {&kts_needle.header, nullptr};
+
+StaticImage kts_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::airspeed_kts_face,
+        .position = {0, 0},
+        .owner = &airspeed_kts_gauge.header,
+        .following = kts_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const kts_root[] = {&kts_face.header};
+
+// --- Airspeed_Mph ----------------------------------------------------------
+
+StaticImage mph_cover = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::airspeed_cover,
+        .position = {0, 0},
+        .owner = &airspeed_mph_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const mph_after_needle[] = {&mph_cover.header, nullptr};
+
+Needle mph_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::airspeed_needle,
+        .position = {141, 141},
+        .pivot = {15, 11},
+        .owner = &airspeed_mph_gauge.header,
+        .following = mph_after_needle,
+        .failures = needle_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = indicated_airspeed_knots},
+    .table = mph_dial,
+    .table_entries = std::size(mph_dial),
+};
+ElementHeader* const mph_after_face[] = {&mph_needle.header, nullptr};
+
+StaticImage mph_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::airspeed_mph_face,
+        .position = {0, 0},
+        .owner = &airspeed_mph_gauge.header,
+        .following = mph_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const mph_root[] = {&mph_face.header};
+
+}  // namespace
+
+Gauge<800> airspeed_kts_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Airspeed_Kts",
+        .root = kts_root,
+        .default_width_mm = 100,
+        .mouse_areas = airspeed_mouse,
+    },
+};
+
+Gauge<800> airspeed_mph_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Airspeed_Mph",
+        .root = mph_root,
+        .default_width_mm = 100,
+        .mouse_areas = airspeed_mouse,
+    },
+};

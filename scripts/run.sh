@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the modules and the host stand-in, then runs the host's demonstration.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/native
+build/native/bin/gaugehost sweep

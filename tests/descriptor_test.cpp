@@ -1,0 +1,97 @@
+// How the host reads a gauge's descriptors, on the fixture gauge.
+
+#include "tests/fixture/fixture.h"
+#include "tests/host_test.h"
+
+#include <cmath>
+
+namespace {
+
+using frame::ElementKind;
+
+class Descriptors : public HostTest {
+protected:
+    Descriptors() : gauge(host.place(load("Fixture"), "Fixture")) {}
+
+    host::PlacedGauge& gauge;
+};
+
+TEST_F(Descriptors, OneRootAndAnEmptyFollowingListAddsNothing)
+{
+    host.run_frame();
+    ASSERT_EQ(gauge.elements().size(), 4u);
+    EXPECT_EQ(gauge.elements()[0].element->kind, ElementKind::static_image);
+    EXPECT_EQ(gauge.elements()[1].element->kind, ElementKind::needle);
+    EXPECT_EQ(gauge.elements()[2].element->kind, ElementKind::string);
+    EXPECT_EQ(gauge.elements()[3].element->kind, ElementKind::icon);
+    EXPECT_EQ(gauge.elements()[0].depth, 0);
+    EXPECT_EQ(gauge.elements()[3].depth, 1);
+}
+
+TEST_F(Descriptors, FailureListIsReadToItsEnd)
+{
+    host.set_failure(7, true);
+    host.set_failure(2, true);
+    host.set_failure(9, true);  // bound nowhere
+    host.run_frame();
+    const auto& bound = gauge.element(ElementKind::needle)->failures;
+    ASSERT_EQ(bound.size(), 2u);
+    EXPECT_EQ(bound[0].key, 2u);
+    EXPECT_EQ(bound[1].key, 7u);
+    EXPECT_EQ(bound[1].action, 3u);
+}
+
+TEST_F(Descriptors, NeedleWithoutTableTurnsByTheValueInDegrees)
+{
+    host.variables().set(fixture::token_pointer, 30.0);
+    host.run_frame();
+    const auto& needle = std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows);
+    EXPECT_DOUBLE_EQ(needle.rotation_degrees, 30.0);
+    EXPECT_FALSE(needle.aim);
+}
+
+TEST_F(Descriptors, StringTextIsCutToItsBufferAndTokenZeroReadsZero)
+{
+    host.variables().set_text(fixture::token_label, "N123AB and more");
+    host.run_frame();
+    const auto& text = std::get<host::StringShows>(gauge.element(ElementKind::string)->shows);
+    EXPECT_EQ(text.text, "N123A");
+    EXPECT_EQ(text.value, 0.0);
+
+    host.variables().set_text(fixture::token_label, "OK");
+    host.run_frame();
+    EXPECT_EQ(std::get<host::StringShows>(gauge.element(ElementKind::string)->shows).text, "OK");
+}
+
+struct IconCase {
+    const char* name;
+    double value;
+    int image;
+};
+
+class IconValues : public Descriptors, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(IconValues, ScaleZeroShowsTheFirstImageUnlessMinusOne)
+{
+    host.variables().set(fixture::token_lamp, GetParam().value);
+    host.run_frame();
+    EXPECT_EQ(std::get<host::IconShows>(gauge.element(ElementKind::icon)->shows).image, GetParam().image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IconValues,
+                         ::testing::Values(IconCase{"MinusOneHides", -1.0, -1}, IconCase{"ZeroShows", 0.0, 0},
+                                           IconCase{"ThreeShowsImageZero", 3.0, 0},
+                                           IconCase{"NaNShowsImageZero", std::nan(""), 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Descriptors, IntegerAndTextTokensReachAnElementAsNumbers)
+{
+    host.variables().set_integer(fixture::token_pointer, 45);
+    host.run_frame();
+    EXPECT_DOUBLE_EQ(std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows).value, 45.0);
+    host.variables().set_text(fixture::token_pointer, "not a number");
+    host.run_frame();
+    EXPECT_DOUBLE_EQ(std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows).value, 0.0);
+}
+
+}  // namespace
