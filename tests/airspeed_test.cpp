@@ -1,6 +1,7 @@
 // The airspeed indicators, driven as the host drives them: token 61 in,
 // needle heading and aim point out.
 
+#include "host/bitmaps.h"
 #include "tests/host_test.h"
 
 #include <cmath>
@@ -134,6 +135,22 @@ TEST_F(Airspeed, FaceNeedleCoverInDrawingOrderWithoutClicks)
         EXPECT_EQ(host.mouse(gauge, 140, 140).area, nullptr);
         EXPECT_EQ(gauge.header().default_width_mm, 100u);
     }
+}
+
+TEST_F(Airspeed, BitmapsAreBuiltInAtTheirSizes)
+{
+    struct Expected {
+        std::uint32_t id;
+        int width, height;
+    };
+    for (const Expected& bitmap : {Expected{290, 280, 280}, Expected{300, 120, 22}, Expected{310, 280, 280},
+                                   Expected{490, 280, 280}}) {
+        const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.id);
+        ASSERT_TRUE(loaded) << bitmap.id;
+        EXPECT_EQ(loaded->width, bitmap.width) << bitmap.id;
+        EXPECT_EQ(loaded->height, bitmap.height) << bitmap.id;
+    }
+    EXPECT_FALSE(host::load_bitmap(brimsett, 291));
 }
 
 }  // namespace
