@@ -19,6 +19,13 @@ const ElementState* PlacedGauge::element(ElementKind kind, std::size_t nth) cons
     return nullptr;
 }
 
+std::array<std::uint32_t, 2> PlacedGauge::host_area_words() const
+{
+    // Both versions hold at least the twelve words of a version-700 header.
+    const auto& gauge = reinterpret_cast<const Gauge<700>&>(header_);
+    return {gauge.host_area[6], gauge.host_area[7]};
+}
+
 void PlacedGauge::bind() const
 {
     header_.parameter_text = parameter_text_ ? parameter_text_->c_str() : nullptr;

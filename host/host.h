@@ -9,6 +9,7 @@
 #include "host/panel_services.h"
 #include "host/variable_store.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,11 @@ public:
     frame::GaugeHeader& header() const { return header_; }
     const Module& module() const { return module_; }
     const MouseMap& mouse() const { return mouse_; }
+
+    // Words seven and eight of the header's host area (12 words in a
+    // version-700 header, 25 in version 800), as the module gives them. This
+    // host keeps them for display and gives them no further meaning.
+    std::array<std::uint32_t, 2> host_area_words() const;
 
     // What the elements showed at the last frame, in drawing order.
     const std::vector<ElementState>& elements() const { return elements_; }

@@ -7,3 +7,4 @@ bash scripts/setup.sh
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native
 build/native/bin/gaugehost sweep
+build/native/bin/gaugehost gps
