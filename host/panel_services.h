@@ -53,6 +53,7 @@ public:
     // Slots called that this host does not offer.
     const std::vector<std::uint32_t>& faults() const { return faults_; }
     void clear_key_events() { key_events_.clear(); }
+    void clear_element_list_calls() { element_list_calls_.clear(); }
 
     static PanelServices* active();
 
