@@ -7,6 +7,7 @@
 
 #include "frame/services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -115,6 +116,16 @@ std::uint32_t whole_degrees(double degrees)
     return turned < 360.0 ? static_cast<std::uint32_t>(turned) : 0;  // fmod(-tiny) + 360 rounds to 360
 }
 
+// A distance in metres as the texts show it: no reading (NaN) is 0, and
+// anything past a million kilometres is held there, so that infinities print
+// as digits like any other large distance.
+double shown_metres(double metres)
+{
+    constexpr double farthest = 1e12;
+    if (std::isnan(metres)) return 0;
+    return std::clamp(metres, -farthest, farthest);
+}
+
 // --- Texts ------------------------------------------------------------------------
 
 String700& as_string(ElementHeader* element)
@@ -148,7 +159,7 @@ double GAUGE_CALL cross_track_text(ElementHeader* element)
     String700& string = as_string(element);
     if (cross_track_mode == deviation_bar_mode) return next_refresh_tick[cross_track];
     if (text_due(string, cross_track, cross_track_interval)) {
-        const double miles = current_number(cross_track_variable) * nm_per_metre;
+        const double miles = shown_metres(current_number(cross_track_variable)) * nm_per_metre;
         if (cross_track_mode == cross_track_text_mode) {
             write_text(string, "XTK %4.1f NM", miles);
         } else if (miles >= 0) {
@@ -173,7 +184,7 @@ double GAUGE_CALL distance_text(ElementHeader* element)
 {
     String700& string = as_string(element);
     if (text_due(string, distance, text_interval)) {
-        const double miles = current_number(distance_variable) * nm_per_metre;
+        const double miles = shown_metres(current_number(distance_variable)) * nm_per_metre;
         write_text(string, miles < 100 ? "DIS %4.1f NM" : "DIS %4.0f NM", miles);
     }
     return next_refresh_tick[distance];

@@ -20,6 +20,7 @@ constexpr std::uint32_t desired_track = 847;  // degrees
 constexpr std::uint32_t navigation_source = 848;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
 
 // The readout's texts in drawing order.
 enum Text {
@@ -254,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"DistanceJustBelow100", distance, 185000, distance_text, "DIS 99.9 NM"},
         TextCase{"DistanceJustAbove100", distance, 185200, distance_text, "DIS  100 NM"},
         TextCase{"HugeDistanceCutToTwelve", distance, 1e12, distance_text, "DIS 54000000"},
+        TextCase{"InfiniteDistanceHeldAtTheFarthest", distance, inf, distance_text, "DIS 54000000"},
+        TextCase{"NoDistanceIsZero", distance, nan, distance_text, "DIS  0.0 NM"},
         TextCase{"GroundSpeed120Knots", ground_speed, 61.75, ground_speed_text, "GS 120 KT"},
         TextCase{"NegativeGroundSpeedIsZero", ground_speed, -5, ground_speed_text, "GS   0 KT"},
         TextCase{"NoGroundSpeedIsZero", ground_speed, nan, ground_speed_text, "GS   0 KT"},
@@ -345,7 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossTrackCase{"RightInSteeringMode", 3, 1000, "FLY R  0.5nm"},
                       CrossTrackCase{"OnCourseSteersRight", 3, 0, "FLY R  0.0nm"},
                       CrossTrackCase{"HugeErrorCutToTwelve", 2, -1e12, "XTK -5400000"},
-                      CrossTrackCase{"HugeSteeringCueCutToTwelve", 3, 1e12, "FLY R 540000"}),
+                      CrossTrackCase{"HugeSteeringCueCutToTwelve", 3, 1e12, "FLY R 540000"},
+                      CrossTrackCase{"InfiniteErrorHeldAtTheFarthest", 2, -inf, "XTK -5400000"},
+                      CrossTrackCase{"NoErrorReadingIsOnCourse", 3, nan, "FLY R  0.0nm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GpsReadout, TextsStayWithinTheirCharactersWhateverTheValues)
