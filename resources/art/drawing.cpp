@@ -40,6 +40,7 @@ void centred_text(cairo_t* cr, std::string_view text, double x, double y, double
     cairo_text_extents(cr, line.c_str(), &extents);
     cairo_move_to(cr, x - extents.width / 2 - extents.x_bearing, y - extents.height / 2 - extents.y_bearing);
     cairo_show_text(cr, line.c_str());
+    cairo_new_path(cr);  // the next shape starts on its own, not from the text's end
 }
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius)

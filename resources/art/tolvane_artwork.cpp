@@ -14,7 +14,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 constexpr std::uint32_t readout_red = 0xF01818;
-constexpr std::uint32_t display_colour = 0x0A0A0B;  // near black: opaque under transparency
+constexpr std::uint32_t display_colour = 0x010101;  // looks black, stays opaque under transparency
 
 // The deviation bar rests 155.5 pixels into the scale (bar at 244 + 1.5,
 // scale at 90) and moves 28 pixels per unit, 5 units each way.
@@ -68,6 +68,7 @@ void paint_readout_face(cairo_t* cr, int width, int height)
     push_button(cr, 371, 130, 30, 20, "CMD");
     push_button(cr, 440, 53, 30, 20, "SCL");
 
+    cairo_new_path(cr);
     cairo_arc(cr, 450, 23, 9, 0, 2 * pi);
     set_colour(cr, 0x48484C);
     cairo_fill_preserve(cr);
@@ -77,7 +78,6 @@ void paint_readout_face(cairo_t* cr, int width, int height)
 
     set_colour(cr, 0x8A8A90);
     centred_text(cr, "MODE", 460, 93, 8, true);
-    centred_text(cr, "SCALE", 455, 82, 8, true);
 }
 
 // Dots one unit apart on black, with marks above and below the centre.
