@@ -78,6 +78,10 @@ void apply_setting(host::VariableStore& variables, const std::string& setting)
 // state changed by the request's settings, and prints the picture's path.
 int render(const RenderRequest& request)
 {
+    // Declared first, so it runs last: after every picture and the renderer are gone.
+    struct FontCacheRelease {
+        ~FontCacheRelease() { host::release_font_caches(); }
+    } release_font_caches_at_return;
     host::Host host;
     host::set_demo_flight_state(host.variables());
     for (const std::string& setting : request.settings) apply_setting(host.variables(), setting);

@@ -1,5 +1,7 @@
 #include "host/render.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -119,6 +121,7 @@ int Picture::height() const
 
 std::uint32_t Picture::pixel(int x, int y) const
 {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
     cairo_surface_flush(surface_.get());
     const unsigned char* row =
         cairo_image_surface_get_data(surface_.get()) + std::size_t(y) * cairo_image_surface_get_stride(surface_.get());
@@ -154,6 +157,12 @@ bool same_pixels(const Picture& a, const Picture& b)
         }
     }
     return true;
+}
+
+void release_font_caches()
+{
+    cairo_debug_reset_static_data();
+    FcFini();
 }
 
 std::string utf8_from_latin1(std::string_view text)
@@ -219,9 +228,12 @@ Size Renderer::gauge_size(const PlacedGauge& gauge)
         } else if (cairo_surface_t* bitmap = image(gauge.module(), element.bitmap_id, false)) {
             size = {cairo_image_surface_get_width(bitmap), cairo_image_surface_get_height(bitmap)};
         }
+        if (size.width <= 0 || size.height <= 0) continue;
         const Point position = element.position;
-        extent.width = std::clamp(position.x + size.width, extent.width, largest_side);
-        extent.height = std::clamp(position.y + size.height, extent.height, largest_side);
+        const std::int64_t right = std::int64_t(position.x) + size.width;
+        const std::int64_t bottom = std::int64_t(position.y) + size.height;
+        extent.width = static_cast<int>(std::clamp<std::int64_t>(right, extent.width, largest_side));
+        extent.height = static_cast<int>(std::clamp<std::int64_t>(bottom, extent.height, largest_side));
     }
     return extent;
 }

@@ -36,7 +36,7 @@ public:
 
     int width() const;
     int height() const;
-    std::uint32_t pixel(int x, int y) const;  // 0xAARRGGBB
+    std::uint32_t pixel(int x, int y) const;  // 0xAARRGGBB; 0 outside the picture
     cairo_surface_t* surface() const { return surface_.get(); }
 
     // Throws std::runtime_error when the file cannot be written.
@@ -58,8 +58,15 @@ std::string utf8_from_latin1(std::string_view text);
 // The font family that stands in for a face named by a string element.
 std::string_view font_family_for(std::string_view face);
 
+// Frees the font caches that Cairo and fontconfig keep for the process.
+// Call it only when no picture or renderer is left, so that leak checkers
+// see a clean exit.
+void release_font_caches();
+
 using BitmapLoader = std::function<std::optional<Bitmap>(const Module& module, std::uint32_t id)>;
 
+// Keeps the images of the modules it has drawn: use one only while those
+// modules stay loaded.
 class Renderer {
 public:
     // Largest picture side this renderer makes, in pixels.

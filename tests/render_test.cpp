@@ -239,6 +239,48 @@ TEST_F(FixturePicture, FrozenStripKeepsWhatItShowedBeforeTheFailure)
     EXPECT_EQ(rgb(draw(), 15, 85), blue);
 }
 
+struct ReadoutCase {
+    const char* name;
+    const char* text;
+    bool has_red;  // the font holds glyphs for the text
+};
+
+class Readout : public FixturePicture, public ::testing::WithParamInterface<ReadoutCase> {};
+
+// The box is filled black, the text is red and nothing spills out of the box.
+TEST_P(Readout, TextStaysRedOnBlackInsideItsBox)
+{
+    host.variables().set_text(token_readout, "");
+    const host::Picture empty = draw();
+    host.variables().set_text(token_readout, GetParam().text);
+    const host::Picture picture = draw();
+    int red_pixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const bool in_box = x >= readout_x && x < readout_x + readout_width && y >= readout_y &&
+                                y < readout_y + readout_height;
+            if (!in_box) {
+                EXPECT_EQ(picture.pixel(x, y), empty.pixel(x, y)) << x << ", " << y;
+                continue;
+            }
+            const std::uint32_t colour = rgb(picture, x, y);
+            EXPECT_EQ(colour & 0x00FFFF, 0u) << "neither red nor black at " << x << ", " << y;
+            if (colour >= 0x800000) ++red_pixels;
+        }
+    }
+    EXPECT_EQ(rgb(empty, readout_x + readout_width / 2, readout_y + readout_height / 2), 0u);
+    if (GetParam().has_red) {
+        EXPECT_GT(red_pixels, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Readout,
+                         ::testing::Values(ReadoutCase{"Digits", "88", true},
+                                           ReadoutCase{"FullWidth", "DIS 88NM", true},
+                                           ReadoutCase{"LongerThanTheBuffer", "XTK 12.3 NM LEFT", true},
+                                           ReadoutCase{"HighBytes", "\xB0\xFF\x80", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
 {
     host::Renderer bare{[](const host::Module&, std::uint32_t id) {
@@ -249,6 +291,18 @@ TEST_F(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
     EXPECT_EQ(picture.width(), 100);
     EXPECT_EQ(rgb(picture, 15, 15), background);
     EXPECT_EQ(rgb(picture, 60, 55), background);
+
+    host::Renderer none{[](const host::Module&, std::uint32_t) { return std::optional<host::Bitmap>(); }};
+    const host::Picture extent = none.render(gauge);  // the readout's box is all there is
+    EXPECT_EQ(extent.width(), readout_x + readout_width);
+    EXPECT_EQ(extent.height(), readout_y + readout_height);
 }
+
+// Font caches go after the last test, so that leak checkers see a clean exit.
+class FontCaches : public ::testing::Environment {
+public:
+    void TearDown() override { host::release_font_caches(); }
+};
+const auto* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 }  // namespace

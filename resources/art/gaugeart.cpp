@@ -6,6 +6,8 @@
 #include "resources/art/artwork.h"
 #include "resources/art/raster.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,5 +104,8 @@ int main(int argc, char** argv)
     if (click) art::write_wave(art::click_samples(), click_samples_per_second, (dir / "click.wav").string());
     write_resource_script(artwork, click, dir);
     write_embedding(artwork, click, dir);
+    // Font caches go, so that leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }
