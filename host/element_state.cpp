@@ -214,18 +214,33 @@ std::vector<ElementHeader*> elements_in_drawing_order(const GaugeHeader& gauge)
     return order;
 }
 
+bool ElementState::has_failure_action(std::uint32_t action) const
+{
+    return std::any_of(failures.begin(), failures.end(),
+                       [&](const FailureBinding& binding) { return binding.action == action; });
+}
+
 std::vector<ElementState> update_elements(const GaugeHeader& gauge, const VariableStore& variables,
                                           const std::set<std::uint32_t>& active_failures,
-                                          TextBuffers& buffers)
+                                          TextBuffers& buffers, const std::vector<ElementState>& previous)
 {
+    const VariableStore zero_variables = variables.zeroed();
     std::vector<ElementState> states;
     visit(gauge.root[0], 0, [&](ElementHeader* element, int depth) {
-        Shows shows = element_shows(*element, variables, buffers);
-        states.push_back({.element = element,
-                          .depth = depth,
-                          .hidden = (element->image_flags & image_hidden) != 0,
-                          .failures = active_bindings(*element, active_failures),
-                          .shows = std::move(shows)});
+        ElementState state = {.element = element,
+                              .depth = depth,
+                              .hidden = false,
+                              .failures = active_bindings(*element, active_failures),
+                              .shows = StaticImageShows{}};
+        const bool zeroed = state.has_failure_action(failure_zeroes);
+        state.shows = element_shows(*element, zeroed ? zero_variables : variables, buffers);
+        state.hidden = (element->image_flags & image_hidden) != 0;
+        if (state.has_failure_action(failure_freezes)) {
+            const auto before = std::find_if(previous.begin(), previous.end(),
+                                             [&](const ElementState& old) { return old.element == element; });
+            if (before != previous.end()) state.shows = before->shows;
+        }
+        states.push_back(std::move(state));
     });
     return states;
 }

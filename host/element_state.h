@@ -15,6 +15,11 @@
 // - A moving image's travel is the value's place between minimum and
 //   maximum, held within 0..1: 0 shows the bitmap's left (top) edge in the
 //   window, 1 its right (bottom) edge.
+// - An active failure acts on each element that binds its key, by the
+//   binding's action: 0 changes nothing that is drawn, 1 freezes the element
+//   at what it showed at the last frame before (its callbacks still run),
+//   2 shows it as though each of its value sources read 0, 3 leaves it
+//   undrawn.
 
 #include "frame/records.h"
 #include "host/variable_store.h"
@@ -81,12 +86,23 @@ struct SpriteShows {
 using Shows = std::variant<StaticImageShows, NeedleShows, StringShows, SliderShows, IconShows,
                            MovingImageShows, SpriteShows>;
 
+enum FailureAction : std::uint32_t {
+    failure_changes_nothing = 0,
+    failure_freezes = 1,
+    failure_zeroes = 2,
+    failure_blanks = 3,
+};
+
 struct ElementState {
     frame::ElementHeader* element;
     int depth;  // 0 for the root
     bool hidden;  // the hidden bit of the image flags
     std::vector<frame::FailureBinding> failures;  // bindings whose failure is active
     Shows shows;
+
+    bool has_failure_action(std::uint32_t action) const;
+    // Neither the hidden bit nor a failure keeps it off the screen.
+    bool drawn() const { return !hidden && !has_failure_action(failure_blanks); }
 };
 
 // The text buffers of one placed gauge, each exactly its string's
@@ -104,10 +120,12 @@ private:
 std::vector<frame::ElementHeader*> elements_in_drawing_order(const frame::GaugeHeader& gauge);
 
 // Updates every element of the gauge and returns what each shows, in
-// drawing order. Runs the gauge's value callbacks.
+// drawing order. Runs the gauge's value callbacks. `previous` is what the
+// elements showed at the gauge's last frame, kept by frozen elements.
 std::vector<ElementState> update_elements(const frame::GaugeHeader& gauge,
                                           const VariableStore& variables,
                                           const std::set<std::uint32_t>& active_failures,
-                                          TextBuffers& buffers);
+                                          TextBuffers& buffers,
+                                          const std::vector<ElementState>& previous);
 
 }  // namespace host

@@ -89,7 +89,7 @@ void Host::update(PlacedGauge& gauge)
     const Lifecycle& lifecycle = gauge.header().lifecycle;
     const bool forwards = gauge.header().version == 700;
     if (forwards && lifecycle.step_3) lifecycle.step_3();
-    gauge.elements_ = update_elements(gauge.header(), variables_, failures_, gauge.buffers_);
+    gauge.elements_ = update_elements(gauge.header(), variables_, failures_, gauge.buffers_, gauge.elements_);
     if (forwards && lifecycle.step_4) lifecycle.step_4();
     if (forwards && lifecycle.step_5) lifecycle.step_5(frames_);
 }

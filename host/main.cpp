@@ -1,11 +1,17 @@
 // gaugehost: the host stand-in's command line.
 
 #include "host/host.h"
+#ifdef GAUGEHOST_RENDER
+#include "host/render_panel.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,48 +44,39 @@ int sweep_airspeed(const std::string& module_path, double step)
     return 0;
 }
 
-// A flight state for the GPS readout: token and value, a text where the
-// value is not a number.
-struct Setting {
-    std::uint32_t token;
-    std::string value;
-};
+// TOKEN=VALUE: a number sets a number; anything else sets a text.
+void apply_setting(host::VariableStore& variables, const std::string& setting)
+{
+    const std::size_t equals = setting.find('=');
+    std::uint32_t token = 0;
+    const char* token_end = setting.data() + (equals == std::string::npos ? setting.size() : equals);
+    if (equals == std::string::npos || std::from_chars(setting.data(), token_end, token).ptr != token_end ||
+        equals == 0) {
+        throw std::invalid_argument("--set wants TOKEN=VALUE, not " + setting);
+    }
+    const std::string value = setting.substr(equals + 1);
+    double number = 0;
+    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (!value.empty() && parsed.ec == std::errc() && parsed.ptr == value.data() + value.size()) {
+        variables.set(token, number);
+    } else {
+        variables.set_text(token, value);
+    }
+}
 
-const std::vector<Setting> sample_flight = {
-    {832, "61.75"},   // ground speed, m/s (120 kt)
-    {835, "42600"},   // distance to the active waypoint, m (23 NM)
-    {836, "1.19"},    // bearing to it, radians (68 degrees)
-    {837, "-900"},    // cross-track error, m (0.49 NM, steer left)
-    {839, "KPAE"},    // next waypoint
-    {847, "70"},      // desired track, degrees
-    {848, "1"},       // navigation source: the GPS
+// A flight state for the GPS readout, as TOKEN=VALUE settings.
+const std::vector<std::string> sample_flight = {
+    "832=61.75",  // ground speed, m/s (120 kt)
+    "835=42600",  // distance to the active waypoint, m (23 NM)
+    "836=1.19",   // bearing to it, radians (68 degrees)
+    "837=-900",   // cross-track error, m (0.49 NM, steer left)
+    "839=KPAE",   // next waypoint
+    "847=70",     // desired track, degrees
+    "848=1",      // navigation source: the GPS
 };
 
 constexpr std::uint32_t host_tick = 1;
 constexpr std::uint32_t ticks_per_frame = 18;  // far enough apart that every text refreshes
-
-void apply(host::VariableStore& variables, const Setting& setting)
-{
-    char* end = nullptr;
-    const double number = std::strtod(setting.value.c_str(), &end);
-    if (!setting.value.empty() && *end == 0) {
-        variables.set(setting.token, number);
-    } else {
-        variables.set_text(setting.token, setting.value);
-    }
-}
-
-// "TOKEN=VALUE" as a setting; nullopt when it is not of that form.
-std::optional<Setting> parse_setting(const std::string& text)
-{
-    const std::size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0) return std::nullopt;
-    const std::string token = text.substr(0, equals);
-    char* end = nullptr;
-    const unsigned long number = std::strtoul(token.c_str(), &end, 10);
-    if (*end != 0 || number == 0 || number > 0xFFFFFFFFul) return std::nullopt;
-    return Setting{static_cast<std::uint32_t>(number), text.substr(equals + 1)};
-}
 
 // Clicks the centre of the first child area with the given cursor.
 void click_area_with_cursor(host::Host& host, host::PlacedGauge& gauge, std::int32_t cursor)
@@ -93,13 +90,13 @@ void click_area_with_cursor(host::Host& host, host::PlacedGauge& gauge, std::int
 
 // Places the GPS readout at the sample flight state (with any settings over
 // it) and prints every text, in drawing order, in each of its three modes.
-int show_gps_readout(const std::string& module_path, const std::vector<Setting>& settings)
+int show_gps_readout(const std::string& module_path, const std::vector<std::string>& settings)
 {
     host::Host host;
     const host::Module& tolvane = host.load(module_path);
     host::PlacedGauge& readout = host.place(tolvane, "gpsro");
-    for (const Setting& setting : sample_flight) apply(host.variables(), setting);
-    for (const Setting& setting : settings) apply(host.variables(), setting);
+    for (const std::string& setting : sample_flight) apply_setting(host.variables(), setting);
+    for (const std::string& setting : settings) apply_setting(host.variables(), setting);
 
     const auto words = readout.host_area_words();
     std::printf("GPS readout \"gpsro\" (host area words %u and %u): texts in drawing order, at their\n"
@@ -126,6 +123,58 @@ int show_gps_readout(const std::string& module_path, const std::vector<Setting>&
     return 0;
 }
 
+#ifdef GAUGEHOST_RENDER
+
+struct RenderRequest {
+    std::vector<std::string> modules;
+    std::string gauge;  // empty: the demonstration panel
+    std::vector<std::string> settings;  // TOKEN=VALUE
+    int width = 0;  // 0: the picture's own width
+    std::string output;
+};
+
+// Renders the demonstration panel, or one gauge, at the built-in flight
+// state changed by the request's settings, and prints the picture's path.
+int render(const RenderRequest& request)
+{
+    // Declared first, so it runs last: after every picture and the renderer are gone.
+    struct FontCacheRelease {
+        ~FontCacheRelease() { host::release_font_caches(); }
+    } release_font_caches_at_return;
+    host::Host host;
+    host::set_demo_flight_state(host.variables());
+    for (const std::string& setting : request.settings) apply_setting(host.variables(), setting);
+
+    std::vector<const host::PlacedGauge*> placed;
+    for (const std::string& path : request.modules) {
+        const host::Module& module = host.load(path);
+        for (const frame::GaugeHeader* header : module.gauges()) {
+            const bool wanted = request.gauge.empty() ? true : placed.empty() && request.gauge == header->name;
+            if (wanted) placed.push_back(&host.place(module, header->name));
+        }
+    }
+    if (placed.empty()) throw host::ModuleError("no gauge named " + request.gauge);
+    host.run_frame();
+
+    host::Renderer renderer;
+    const std::optional<int> width = request.width ? std::optional<int>(request.width) : std::nullopt;
+    host::Picture picture = request.gauge.empty() ? host::render_panel(placed, renderer)
+                                                  : renderer.render(*placed.front(), width);
+    if (request.gauge.empty() && width) picture = picture.scaled_to_width(*width);
+
+    // By default the picture goes beside the program, like the modules.
+    std::filesystem::path output = request.output;
+    if (output.empty()) {
+        output = std::filesystem::path(host::module_beside_program("x")).parent_path() /
+                 ((request.gauge.empty() ? std::string("panel") : request.gauge) + ".png");
+    }
+    picture.write_png(output.string());
+    std::printf("%s\n", std::filesystem::absolute(output).string().c_str());
+    return 0;
+}
+
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,21 +189,35 @@ int main(int argc, char** argv)
     sweep->add_option("--step", step, "knots between rows")->capture_default_str()->check(CLI::Range(0.1, 100.0));
 
     std::string tolvane = host::module_beside_program("Tolvane");
-    std::vector<std::string> settings;
+    std::vector<std::string> gps_settings;
     CLI::App* gps = app.add_subcommand("gps", "show the GPS readout's texts at a sample flight state");
     gps->add_option("--module", tolvane, "Tolvane module")->capture_default_str();
-    gps->add_option("--set", settings, "TOKEN=VALUE over the sample state (a text where VALUE is no number)")
-        ->check([](const std::string& text) { return parse_setting(text) ? "" : "expected TOKEN=VALUE"; });
+    gps->add_option("--set", gps_settings, "TOKEN=VALUE over the sample state (a text where VALUE is no number)");
+
+
+#ifdef GAUGEHOST_RENDER
+    RenderRequest request;
+    CLI::App* render_command = app.add_subcommand(
+        "render", "draw every gauge on a demonstration panel, or one gauge, to a PNG file and print its path");
+    render_command->add_option("--module", request.modules, "modules to load (default: those beside the program)");
+    render_command->add_option("--gauge", request.gauge, "draw only this gauge");
+    render_command->add_option("--set", request.settings, "TOKEN=VALUE, over the built-in flight state");
+    render_command->add_option("--width", request.width, "picture width in pixels")
+        ->check(CLI::Range(1, host::Renderer::largest_side));
+    render_command->add_option("--output", request.output, "PNG file (default: beside the program)");
+#endif
 
     CLI11_PARSE(app, argc, argv);
     try {
-        if (gps->parsed()) {
-            std::vector<Setting> parsed;
-            for (const std::string& text : settings) parsed.push_back(*parse_setting(text));
-            return show_gps_readout(tolvane, parsed);
+        if (*gps) return show_gps_readout(tolvane, gps_settings);
+#ifdef GAUGEHOST_RENDER
+        if (*render_command) {
+            if (request.modules.empty()) request.modules = host::demo_modules();
+            return render(request);
         }
+#endif
         return sweep_airspeed(brimsett, step);
-    } catch (const host::ModuleError& error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "gaugehost: %s\n", error.what());
         return 1;
     }

@@ -26,4 +26,15 @@ double VariableStore::number(std::uint32_t token) const
     return 0.0;
 }
 
+VariableStore VariableStore::zeroed() const
+{
+    VariableStore zero;
+    for (const auto& [token, value] : values_) {
+        if (std::holds_alternative<double>(value)) zero.set(token, 0.0);
+        if (std::holds_alternative<std::uint32_t>(value)) zero.set_integer(token, 0);
+        if (std::holds_alternative<std::string>(value)) zero.set_text(token, "");
+    }
+    return zero;
+}
+
 }  // namespace host

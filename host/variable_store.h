@@ -29,6 +29,9 @@ public:
     // convert, texts read as 0.
     double number(std::uint32_t token) const;
 
+    // The same tokens, each reading 0 in its own form (a text reads empty).
+    VariableStore zeroed() const;
+
 private:
     std::map<std::uint32_t, HostValue> values_;
 };

@@ -10,33 +10,6 @@ namespace {
 
 constexpr std::uint32_t indicated_airspeed_knots = 61;
 constexpr std::uint32_t airspeed_tooltip = 43778;
-constexpr double knots_per_mph = 0.8688;
-
-// Needle stops at the doubled last entry.
-// x, y in face pixels; value in knots.
-const NonlinearityEntry knots_dial[] = {
-    {.point = {141, 71}, .value = 0},
-    {.point = {176, 81}, .value = 40},
-    {.point = {197, 95}, .value = 50},
-    {.point = {220, 128}, .value = 60},
-    {.point = {154, 216}, .value = 90},
-    {.point = {123, 212}, .value = 100},
-    {.point = {72, 160}, .value = 130},
-    {.point = {100, 82}, .value = 170},
-    {.point = {100, 82}, .value = 171},
-};
-
-// x, y in face pixels; value in knots for the dial mark in mph.
-const NonlinearityEntry mph_dial[] = {
-    {.point = {141, 71}, .value = 0 * knots_per_mph},
-    {.point = {167, 74}, .value = 40 * knots_per_mph},
-    {.point = {205, 104}, .value = 60 * knots_per_mph},
-    {.point = {136, 216}, .value = 110 * knots_per_mph},
-    {.point = {89, 194}, .value = 130 * knots_per_mph},
-    {.point = {66, 141}, .value = 160 * knots_per_mph},
-    {.point = {118, 78}, .value = 200 * knots_per_mph},
-    {.point = {118, 78}, .value = 201 * knots_per_mph},
-};
 
 const FailureBinding needle_failures[] = {
     {.key = 6, .action = 1},
@@ -67,7 +40,7 @@ Needle kts_needle = {
     .header = {
         .kind = ElementKind::needle,
         .bitmap_id = bitmap::airspeed_needle,
-        .position = {141, 141},
+        .position = airspeed_needle_position,
         .pivot = {15, 11},
         .owner = &airspeed_kts_gauge.header,
         .following = kts_after_needle,
@@ -75,8 +48,8 @@ Needle kts_needle = {
         .image_flags = 0x4083,
     },
     .source = {.token = indicated_airspeed_knots},
-    .table = knots_dial,
-    .table_entries = std::size(knots_dial),
+    .table = airspeed_knots_dial,
+    .table_entries = std::size(airspeed_knots_dial),
 };
 ElementHeader* const kts_after_face[] = {&kts_needle.header, nullptr};
 
@@ -109,7 +82,7 @@ Needle mph_needle = {
     .header = {
         .kind = ElementKind::needle,
         .bitmap_id = bitmap::airspeed_needle,
-        .position = {141, 141},
+        .position = airspeed_needle_position,
         .pivot = {15, 11},
         .owner = &airspeed_mph_gauge.header,
         .following = mph_after_needle,
@@ -117,8 +90,8 @@ Needle mph_needle = {
         .image_flags = 0x4083,
     },
     .source = {.token = indicated_airspeed_knots},
-    .table = mph_dial,
-    .table_entries = std::size(mph_dial),
+    .table = airspeed_mph_dial,
+    .table_entries = std::size(airspeed_mph_dial),
 };
 ElementHeader* const mph_after_face[] = {&mph_needle.header, nullptr};
 

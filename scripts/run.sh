@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the modules and the host stand-in, then runs the host's demonstration.
+# Builds the modules and the host stand-in, runs the host's demonstration and
+# draws the demonstration panel, printing the picture's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,3 +9,4 @@ cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native
 build/native/bin/gaugehost sweep
 build/native/bin/gaugehost gps
+build/native/bin/gaugehost render

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config file
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
   libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev
-  fonts-dseg fonts-liberation2 fonts-dejavu-core
+  fontconfig fonts-dseg fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
 )

@@ -1,12 +1,22 @@
 #pragma once
 
 // Every bitmap of a module, by resource id and pixel size, with the code that
-// paints it.
+// paints it, and the drawing helpers that the art of every module shares.
+//
+// Painting happens with Cairo on an opaque surface that starts black. Black
+// (0, 0, 0) is what the host leaves out of elements drawn with transparency,
+// so art paints pure black exactly where it means "nothing" (outside a round
+// face, the glass of a cover) and never as a visible colour.
 
-#include "resources/art/raster.h"
+#include <cairo.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+namespace frame {
+struct NonlinearityEntry;
+}
 
 namespace art {
 
@@ -14,12 +24,32 @@ struct Artwork {
     std::uint32_t id;
     int width;
     int height;
-    void (*paint)(Raster& raster);
+    void (*paint)(cairo_t* cr, int width, int height);
 };
 
 std::vector<Artwork> brimsett_artwork();
+std::vector<Artwork> tolvane_artwork();
 
 // The click of the sound-bearing switches: 16-bit mono samples at 22050 per second.
 std::vector<std::int16_t> click_samples();
+
+// --- Shared drawing -----------------------------------------------------------
+
+void set_colour(cairo_t* cr, std::uint32_t rgb);  // 0xRRGGBB
+
+// Text centred on a point, in Liberation Sans.
+void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold);
+
+void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
+
+// A push button: a raised rounded key with a label.
+void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label);
+
+// Where a needle that follows a nonlinearity table points for a value,
+// clockwise from straight up in degrees, seen from the needle's position.
+// Between two entries the needle turns clockwise in proportion to the
+// value, as the host turns it.
+double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, double centre_x,
+                    double centre_y, double value);
 
 }  // namespace art

@@ -4,6 +4,9 @@
 // other targets.
 
 #include "resources/art/artwork.h"
+#include "resources/art/raster.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +53,28 @@ void write_embedding(const std::vector<art::Artwork>& artwork, bool click, const
     cpp << "    {},\n};\n";
 }
 
+// Paints on an opaque surface that starts black, then takes its pixels.
+art::Raster painted(const art::Artwork& bitmap)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    bitmap.paint(cr, bitmap.width, bitmap.height);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+
+    art::Raster raster(bitmap.width, bitmap.height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+        for (int x = 0; x < bitmap.width; ++x) raster.at(x, y) = row[x] & 0xFFFFFF;
+    }
+    cairo_surface_destroy(surface);
+    return raster;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -65,18 +90,22 @@ int main(int argc, char** argv)
     if (module == "Brimsett") {
         artwork = art::brimsett_artwork();
         click = true;
-    } else if (module != "Tolvane") {
+    } else if (module == "Tolvane") {
+        artwork = art::tolvane_artwork();
+    } else {
         std::fprintf(stderr, "gaugeart: unknown module %s\n", module.c_str());
         return 2;
     }
     std::filesystem::create_directories(dir);
     for (const art::Artwork& bitmap : artwork) {
-        art::Raster raster(bitmap.width, bitmap.height);
-        bitmap.paint(raster);
+        const art::Raster raster = painted(bitmap);
         art::write_bmp(raster, (dir / (std::to_string(bitmap.id) + ".bmp")).string());
     }
     if (click) art::write_wave(art::click_samples(), click_samples_per_second, (dir / "click.wav").string());
     write_resource_script(artwork, click, dir);
     write_embedding(artwork, click, dir);
+    // Font caches go, so that leak checkers see a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }

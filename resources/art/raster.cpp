@@ -1,7 +1,6 @@
 #include "resources/art/raster.h"
 
 #include <fstream>
-#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -28,13 +27,6 @@ private:
 };
 
 }  // namespace
-
-void Raster::fill(std::uint32_t colour, int x, int y, int w, int h)
-{
-    for (int row = std::max(y, 0); row < std::min(y + h, height); ++row) {
-        for (int column = std::max(x, 0); column < std::min(x + w, width); ++column) at(column, row) = colour;
-    }
-}
 
 void write_bmp(const Raster& raster, const std::string& path)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-// A bitmap being painted, and the two file formats the modules carry:
+// A painted bitmap's pixels, and the two file formats the modules carry:
 // bitmaps as 24-bit Windows DIB files and the click as a RIFF WAVE file.
 
 #include <cstdint>
@@ -13,7 +13,6 @@ struct Raster {
     Raster(int width, int height) : width(width), height(height), pixels(std::size_t(width) * height) {}
 
     std::uint32_t& at(int x, int y) { return pixels[std::size_t(y) * width + x]; }
-    void fill(std::uint32_t colour, int x, int y, int w, int h);
 
     int width;
     int height;

@@ -1,0 +1,324 @@
+#include "host/render.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <variant>
+
+namespace host {
+namespace {
+
+using namespace frame;
+
+constexpr double pi = 3.14159265358979323846;
+// Shifts beyond this many pixels put an element far off any gauge; holding
+// them there keeps Cairo's fixed-point coordinates in range.
+constexpr double far_off = 1e5;
+constexpr double largest_font_pixels = 512;
+
+template <typename... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+// Faces named by the modules' strings and the Debian fonts that stand in
+// for them (packages fonts-dseg and fonts-liberation2).
+struct FontSubstitute {
+    std::string_view face;
+    std::string_view family;
+};
+constexpr FontSubstitute font_substitutes[] = {
+    {.face = "Glass Gauge", .family = "DSEG14 Classic"},  // red segment readouts
+    {.face = "Quartz", .family = "DSEG7 Classic"},        // numeric segment readouts
+    {.face = "Arial", .family = "Liberation Sans"},       // metric-compatible sans
+};
+constexpr std::string_view fallback_family = "Liberation Sans";
+
+double held(double offset)
+{
+    return std::isfinite(offset) ? std::clamp(offset, -far_off, far_off) : 0.0;
+}
+
+void set_colour_bgr(cairo_t* cr, std::uint32_t bgr)
+{
+    cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
+}
+
+void paint_image(cairo_t* cr, cairo_surface_t* image, double x, double y)
+{
+    cairo_set_source_surface(cr, image, x, y);
+    cairo_paint(cr);
+}
+
+// The text centred on one line in the box, over its background colour
+// unless that is black on a transparent element. The size fills 80 % of the
+// box height, smaller when the line would not fit the box's width.
+void draw_string(cairo_t* cr, const String700& string, const std::string& text)
+{
+    const Point position = string.header.position;
+    const Size box = string.box;
+    const std::uint32_t flags = string.header.image_flags;
+    const std::uint32_t background = string.background_colour;
+    const std::uint32_t colour = string.text_colour;
+    const std::uint32_t weight = string.font_weight;
+    if (box.width <= 0 || box.height <= 0) return;
+
+    cairo_save(cr);
+    cairo_rectangle(cr, position.x, position.y, box.width, box.height);
+    cairo_clip(cr);
+    if (!((flags & image_black_transparent) && (background & 0xFFFFFF) == 0)) {
+        set_colour_bgr(cr, background);
+        cairo_paint(cr);
+    }
+
+    const std::string face(string.font_face, strnlen(string.font_face, sizeof string.font_face));
+    const std::string family(font_family_for(face));
+    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    const std::string line = utf8_from_latin1(text);
+    double size = std::min(box.height * 0.8, largest_font_pixels);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, line.c_str(), &extents);
+    if (extents.x_advance > box.width) {
+        size *= box.width / extents.x_advance;
+        cairo_set_font_size(cr, size);
+        cairo_text_extents(cr, line.c_str(), &extents);
+    }
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    set_colour_bgr(cr, colour);
+    cairo_move_to(cr, position.x + (box.width - extents.x_advance) / 2,
+                  position.y + (box.height + font.ascent - font.descent) / 2);
+    cairo_show_text(cr, line.c_str());
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+// --- Picture -------------------------------------------------------------------
+
+Picture::Picture(int width, int height)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height))
+{
+    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+        throw std::invalid_argument("cannot make a picture of " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " pixels");
+    }
+}
+
+int Picture::width() const
+{
+    return cairo_image_surface_get_width(surface_.get());
+}
+
+int Picture::height() const
+{
+    return cairo_image_surface_get_height(surface_.get());
+}
+
+std::uint32_t Picture::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    cairo_surface_flush(surface_.get());
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_.get()) + std::size_t(y) * cairo_image_surface_get_stride(surface_.get());
+    std::uint32_t value;
+    std::memcpy(&value, row + std::size_t(x) * 4, sizeof value);
+    return value;
+}
+
+void Picture::write_png(const std::string& path) const
+{
+    if (cairo_surface_write_to_png(surface_.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+Picture Picture::scaled_to_width(int new_width) const
+{
+    const double scale = static_cast<double>(new_width) / width();
+    Picture scaled(new_width, std::max(1, static_cast<int>(std::lround(height() * scale))));
+    cairo_t* cr = cairo_create(scaled.surface());
+    cairo_scale(cr, scale, scale);
+    paint_image(cr, surface_.get(), 0, 0);
+    cairo_destroy(cr);
+    return scaled;
+}
+
+bool same_pixels(const Picture& a, const Picture& b)
+{
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+void release_font_caches()
+{
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+std::string utf8_from_latin1(std::string_view text)
+{
+    std::string utf8;
+    for (const unsigned char c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::string_view font_family_for(std::string_view face)
+{
+    for (const FontSubstitute& substitute : font_substitutes) {
+        if (substitute.face == face) return substitute.family;
+    }
+    return fallback_family;
+}
+
+// --- Renderer ------------------------------------------------------------------
+
+Renderer::Renderer(BitmapLoader loader) : loader_(std::move(loader)) {}
+
+cairo_surface_t* Renderer::image(const Module& module, std::uint32_t id, bool black_transparent)
+{
+    const auto key = std::make_tuple(module.handle(), id, black_transparent);
+    if (const auto found = images_.find(key); found != images_.end()) return found->second.get();
+
+    Surface surface;
+    if (const std::optional<Bitmap> bitmap = loader_(module, id)) {
+        surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height));
+        unsigned char* data = cairo_image_surface_get_data(surface.get());
+        const int stride = cairo_image_surface_get_stride(surface.get());
+        for (int y = 0; y < bitmap->height; ++y) {
+            for (int x = 0; x < bitmap->width; ++x) {
+                const std::uint32_t rgb = bitmap->pixels[std::size_t(y) * bitmap->width + x] & 0xFFFFFF;
+                const std::uint32_t argb = black_transparent && rgb == 0 ? 0 : 0xFF000000 | rgb;
+                std::memcpy(data + std::size_t(y) * stride + std::size_t(x) * 4, &argb, sizeof argb);
+            }
+        }
+        cairo_surface_mark_dirty(surface.get());
+    }
+    return images_.emplace(key, std::move(surface)).first->second.get();
+}
+
+Size Renderer::gauge_size(const PlacedGauge& gauge)
+{
+    const ElementHeader& root = *gauge.header().root[0];
+    if (cairo_surface_t* background = image(gauge.module(), root.bitmap_id, false)) {
+        return {cairo_image_surface_get_width(background), cairo_image_surface_get_height(background)};
+    }
+    Size extent = {1, 1};
+    for (const ElementState& state : gauge.elements()) {
+        const ElementHeader& element = *state.element;
+        Size size = {0, 0};
+        if (element.kind == ElementKind::string) {
+            size = reinterpret_cast<const String700&>(element).box;
+        } else if (cairo_surface_t* bitmap = image(gauge.module(), element.bitmap_id, false)) {
+            size = {cairo_image_surface_get_width(bitmap), cairo_image_surface_get_height(bitmap)};
+        }
+        if (size.width <= 0 || size.height <= 0) continue;
+        const Point position = element.position;
+        const std::int64_t right = std::int64_t(position.x) + size.width;
+        const std::int64_t bottom = std::int64_t(position.y) + size.height;
+        extent.width = static_cast<int>(std::clamp<std::int64_t>(right, extent.width, largest_side));
+        extent.height = static_cast<int>(std::clamp<std::int64_t>(bottom, extent.height, largest_side));
+    }
+    return extent;
+}
+
+Picture Renderer::render(const PlacedGauge& gauge, std::optional<int> width)
+{
+    if (width && (*width < 1 || *width > largest_side)) {
+        throw std::invalid_argument("a width of 1 to " + std::to_string(largest_side) + " pixels");
+    }
+    const Size size = gauge_size(gauge);
+    const double scale = width ? static_cast<double>(*width) / size.width : 1.0;
+    const int height = std::clamp(static_cast<int>(std::lround(size.height * scale)), 1, largest_side);
+    Picture picture(width.value_or(size.width), height);
+    cairo_t* cr = cairo_create(picture.surface());
+    cairo_scale(cr, scale, scale);
+    draw(cr, gauge);
+    cairo_destroy(cr);
+    return picture;
+}
+
+void Renderer::draw(cairo_t* cr, const PlacedGauge& gauge)
+{
+    for (const ElementState& state : gauge.elements()) {
+        if (state.drawn()) draw_element(cr, gauge.module(), state);
+    }
+}
+
+void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementState& state)
+{
+    const ElementHeader& element = *state.element;
+    const Point position = element.position;
+    const Point pivot = element.pivot;
+    const bool transparent = (element.image_flags & image_black_transparent) != 0;
+    cairo_surface_t* own = image(module, element.bitmap_id, transparent);
+
+    cairo_save(cr);
+    std::visit(
+        Overloaded{
+            [&](const StaticImageShows&) {
+                if (own) paint_image(cr, own, position.x, position.y);
+            },
+            [&](const NeedleShows& needle) {
+                if (!own) return;
+                cairo_translate(cr, position.x, position.y);
+                cairo_rotate(cr, needle.rotation_degrees * pi / 180.0);
+                paint_image(cr, own, -pivot.x, -pivot.y);
+            },
+            [&](const StringShows& string) {
+                draw_string(cr, reinterpret_cast<const String700&>(element), string.text);
+            },
+            [&](const SliderShows& slider) {
+                if (own) paint_image(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));
+            },
+            [&](const IconShows& icon) {
+                if (icon.image < 0) return;
+                if (cairo_surface_t* shown = image(module, icon.bitmap_id, transparent)) {
+                    paint_image(cr, shown, position.x, position.y);
+                }
+            },
+            [&](const MovingImageShows& moving) {
+                cairo_surface_t* window = image(module, element.bitmap_id + 1, true);
+                if (!own || !window) return;
+                const double spare_x = cairo_image_surface_get_width(own) - cairo_image_surface_get_width(window);
+                const double spare_y = cairo_image_surface_get_height(own) - cairo_image_surface_get_height(window);
+                cairo_push_group(cr);
+                paint_image(cr, own, position.x - moving.x_travel * spare_x, position.y - moving.y_travel * spare_y);
+                cairo_pop_group_to_source(cr);
+                cairo_mask_surface(cr, window, position.x, position.y);
+            },
+            [&](const SpriteShows& sprite) {
+                cairo_surface_t* window = image(module, element.bitmap_id + 1, true);
+                const bool scalable = std::isnormal(sprite.texture_scale_x) && std::isnormal(sprite.texture_scale_y);
+                if (!own || !window || !scalable) return;
+                cairo_push_group(cr);
+                cairo_translate(cr, pivot.x + held(sprite.shift.x), pivot.y + held(sprite.shift.y));
+                cairo_rotate(cr, -sprite.rotation_degrees * pi / 180.0);
+                cairo_scale(cr, sprite.texture_scale_x, sprite.texture_scale_y);
+                paint_image(cr, own, -cairo_image_surface_get_width(own) / 2.0,
+                            -cairo_image_surface_get_height(own) / 2.0);
+                cairo_pop_group_to_source(cr);
+                cairo_mask_surface(cr, window, position.x, position.y);
+            },
+        },
+        state.shows);
+    cairo_restore(cr);
+}
+
+}  // namespace host

@@ -1,0 +1,98 @@
+#pragma once
+
+// Draws placed gauges as this host shows them, with Cairo: every element of
+// a gauge's last frame, in drawing order, from the module's own bitmaps.
+// host/RENDERING.md says what image flags, companion windows, failures and
+// font faces mean to this drawing.
+
+#include "host/bitmaps.h"
+#include "host/host.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace host {
+
+// Image flag bits that change what this host draws.
+constexpr std::uint32_t image_black_transparent = 0x1;
+
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+
+// A drawn picture: 32-bit ARGB, premultiplied, transparent where nothing is drawn.
+class Picture {
+public:
+    Picture(int width, int height);
+
+    int width() const;
+    int height() const;
+    std::uint32_t pixel(int x, int y) const;  // 0xAARRGGBB; 0 outside the picture
+    cairo_surface_t* surface() const { return surface_.get(); }
+
+    // Throws std::runtime_error when the file cannot be written.
+    void write_png(const std::string& path) const;
+
+    // The same picture resampled to a width, keeping its proportions.
+    Picture scaled_to_width(int width) const;
+
+private:
+    Surface surface_;
+};
+
+bool same_pixels(const Picture& a, const Picture& b);
+
+// The modules' texts are single-byte (Latin-1 in the default character
+// set); Cairo takes UTF-8.
+std::string utf8_from_latin1(std::string_view text);
+
+// The font family that stands in for a face named by a string element.
+std::string_view font_family_for(std::string_view face);
+
+// Frees the font caches that Cairo and fontconfig keep for the process.
+// Call it only when no picture or renderer is left, so that leak checkers
+// see a clean exit.
+void release_font_caches();
+
+using BitmapLoader = std::function<std::optional<Bitmap>(const Module& module, std::uint32_t id)>;
+
+// Keeps the images of the modules it has drawn: use one only while those
+// modules stay loaded.
+class Renderer {
+public:
+    // Largest picture side this renderer makes, in pixels.
+    static constexpr int largest_side = 8192;
+
+    explicit Renderer(BitmapLoader loader = load_bitmap);
+
+    // The gauge's own size: its root element's bitmap; without one, the
+    // extent of its elements' bitmaps and boxes.
+    frame::Size gauge_size(const PlacedGauge& gauge);
+
+    // The gauge's last frame at its own size, or scaled to `width` pixels.
+    // Throws std::invalid_argument for a width outside 1..largest_side.
+    Picture render(const PlacedGauge& gauge, std::optional<int> width = std::nullopt);
+
+    // Draws the gauge's last frame on a context whose user space is the
+    // gauge's own pixels.
+    void draw(cairo_t* cr, const PlacedGauge& gauge);
+
+private:
+    // The bitmap as a Cairo image; null when the module lacks it.
+    cairo_surface_t* image(const Module& module, std::uint32_t id, bool black_transparent);
+    void draw_element(cairo_t* cr, const Module& module, const ElementState& state);
+
+    BitmapLoader loader_;
+    std::map<std::tuple<std::uintptr_t, std::uint32_t, bool>, Surface> images_;
+};
+
+}  // namespace host

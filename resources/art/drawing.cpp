@@ -1,0 +1,89 @@
+#include "resources/art/artwork.h"
+
+#include "frame/records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace art {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+double heading_to(double from_x, double from_y, frame::Point to)
+{
+    const double degrees = std::atan2(to.x - from_x, from_y - to.y) * 180.0 / pi;
+    return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+double clockwise_from(double start, double end)
+{
+    const double sweep = std::fmod(end - start, 360.0);
+    return sweep < 0 ? sweep + 360.0 : sweep;
+}
+
+}  // namespace
+
+void set_colour(cairo_t* cr, std::uint32_t rgb)
+{
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold)
+{
+    const std::string line(text);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, line.c_str(), &extents);
+    cairo_move_to(cr, x - extents.width / 2 - extents.x_bearing, y - extents.height / 2 - extents.y_bearing);
+    cairo_show_text(cr, line.c_str());
+    cairo_new_path(cr);  // the next shape starts on its own, not from the text's end
+}
+
+void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius)
+{
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + width - radius, y + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, x + width - radius, y + height - radius, radius, 0, pi / 2);
+    cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
+    cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label)
+{
+    rounded_rectangle(cr, x, y, width, height, 3);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, y, 0, y + height);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.52, 0.53, 0.55);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.25, 0.26, 0.28);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    set_colour(cr, 0x151517);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    set_colour(cr, 0xF0F0F0);
+    centred_text(cr, label, x + width / 2, y + height / 2, std::min(height * 0.55, 11.0), true);
+}
+
+double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, double centre_x,
+                    double centre_y, double value)
+{
+    const bool rising = table[entries - 1].value >= table[0].value;
+    auto before = [&](double a, double b) { return rising ? a < b : a > b; };
+    std::size_t pair = 0;
+    while (pair + 2 < entries && !before(value, table[pair + 1].value)) ++pair;
+
+    const frame::NonlinearityEntry& from = table[pair];
+    const frame::NonlinearityEntry& to = table[pair + 1];
+    const double start = heading_to(centre_x, centre_y, from.point);
+    const double sweep = clockwise_from(start, heading_to(centre_x, centre_y, to.point));
+    const double span = to.value - from.value;
+    if (span == 0) return start;
+    return std::fmod(start + (value - from.value) / span * sweep + 360.0, 360.0);
+}
+
+}  // namespace art
