@@ -1,6 +1,7 @@
 // gaugehost: the host stand-in's command line.
 
 #include "host/host.h"
+#include "host/inspect.h"
 
 #include <CLI/CLI.hpp>
 
@@ -49,7 +50,20 @@ int main(int argc, char** argv)
     sweep->add_option("--module", brimsett, "Brimsett module")->capture_default_str();
     sweep->add_option("--step", step, "knots between rows")->capture_default_str()->check(CLI::Range(0.1, 100.0));
 
+    std::string inspected;
+    CLI::App* inspect = app.add_subcommand("inspect", "describe a 32-bit Windows gauge module without loading it");
+    inspect->add_option("FILE", inspected, "a .gau file")->required();
+
     CLI11_PARSE(app, argc, argv);
+    if (*inspect) {
+        try {
+            std::fputs(host::describe(host::inspect_module_file(inspected)).c_str(), stdout);
+            return 0;
+        } catch (const host::InspectError& error) {
+            std::fprintf(stderr, "gaugehost: %s: not a 32-bit gauge module: %s\n", inspected.c_str(), error.what());
+            return 1;
+        }
+    }
     try {
         return sweep_airspeed(brimsett, step);
     } catch (const host::ModuleError& error) {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM [ARGUMENTS]: runs one cross-built Windows program
+# under 32-bit wine in PREFIX, which is made on first use and kept, so wine
+# starts once per test suite rather than once per test.
+set -euo pipefail
+prefix=$1
+shift
+
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+# The tests' dsound.dll double replaces wine's own; no Mono or Gecko installs.
+export WINEDLLOVERRIDES="dsound=n;mscoree=;mshtml="
+
+if [ ! -f "$prefix/system.reg" ]; then
+  wineboot --init >/dev/null 2>&1
+  wineserver --wait
+fi
+status=0
+wine "$@" || status=$?
+wineserver --wait
+exit $status
