@@ -73,10 +73,13 @@ TEST_P(InspectBuilt, FindsWhatTheHostFindsAndImportsOnlySystemLibraries)
         const host::InspectedGauge& gauge = inspected.gauges[g];
         const frame::GaugeHeader& header = *loaded.gauges()[g];
         SCOPED_TRACE(gauge.name);
-        EXPECT_EQ(gauge.name, header.name);
+        // Copies: packed records may hold their addresses off natural alignment.
+        const char* name = header.name;
+        const frame::GaugeServiceCallback service = header.service;
+        EXPECT_EQ(gauge.name, name);
         EXPECT_EQ(gauge.version, header.version);
         EXPECT_EQ(gauge.default_width_mm, header.default_width_mm);
-        EXPECT_EQ(gauge.service, header.service != nullptr);
+        EXPECT_EQ(gauge.service, service != nullptr);
 
         const std::vector<frame::ElementHeader*> elements = host::elements_in_drawing_order(header);
         ASSERT_EQ(gauge.elements.size(), elements.size());
@@ -92,17 +95,20 @@ TEST_P(InspectBuilt, FindsWhatTheHostFindsAndImportsOnlySystemLibraries)
                 const auto& needle = reinterpret_cast<const frame::Needle&>(expected);
                 ASSERT_EQ(element.sources.size(), 1u);
                 EXPECT_EQ(element.sources[0].token, needle.source.token);
-                EXPECT_EQ(element.sources[0].callback, needle.callback != nullptr);
-                ASSERT_EQ(element.table.size(), needle.table ? needle.table_entries : 0u);
+                const frame::ValueCallback callback = needle.callback;
+                const frame::NonlinearityEntry* table = needle.table;
+                EXPECT_EQ(element.sources[0].callback, callback != nullptr);
+                ASSERT_EQ(element.table.size(), table ? needle.table_entries : 0u);
                 for (std::size_t i = 0; i < element.table.size(); ++i) {
-                    const double found = element.table[i].value, value = needle.table[i].value;
+                    const double found = element.table[i].value, value = table[i].value;
                     EXPECT_EQ(found, value);
-                    EXPECT_EQ(element.table[i].point.x, needle.table[i].point.x);
-                    EXPECT_EQ(element.table[i].point.y, needle.table[i].point.y);
+                    EXPECT_EQ(element.table[i].point.x, table[i].point.x);
+                    EXPECT_EQ(element.table[i].point.y, table[i].point.y);
                 }
             }
             std::size_t bindings = 0;
-            for (const frame::FailureBinding* f = expected.failures; f && f->key != 0; ++f, ++bindings) {
+            const frame::FailureBinding* first_binding = expected.failures;
+            for (const frame::FailureBinding* f = first_binding; f && f->key != 0; ++f, ++bindings) {
                 ASSERT_LT(bindings, element.failures.size());
                 EXPECT_EQ(element.failures[bindings].key, f->key);
                 EXPECT_EQ(element.failures[bindings].action, f->action);
@@ -111,9 +117,11 @@ TEST_P(InspectBuilt, FindsWhatTheHostFindsAndImportsOnlySystemLibraries)
         }
 
         ASSERT_FALSE(gauge.mouse_areas.empty());
+        const frame::MouseArea* areas = header.mouse_areas;
         for (std::size_t a = 0; a < gauge.mouse_areas.size(); ++a) {
             const host::InspectedArea& area = gauge.mouse_areas[a];
-            const frame::MouseArea& expected = header.mouse_areas[a];
+            const frame::MouseArea& expected = areas[a];
+            const frame::MouseFunction function = expected.function;
             EXPECT_EQ(area.kind, expected.kind);
             EXPECT_EQ(area.box.x, expected.box.x);
             EXPECT_EQ(area.box.width, expected.box.width);
@@ -121,7 +129,7 @@ TEST_P(InspectBuilt, FindsWhatTheHostFindsAndImportsOnlySystemLibraries)
             EXPECT_EQ(area.tooltip_id, expected.tooltip_id);
             EXPECT_EQ(area.click_mask, expected.click_mask);
             EXPECT_EQ(area.key_event, expected.key_event);
-            EXPECT_EQ(area.function, expected.function != nullptr);
+            EXPECT_EQ(area.function, function != nullptr);
         }
         EXPECT_EQ(gauge.mouse_areas.back().kind, frame::AreaKind::end_of_list);
     }
