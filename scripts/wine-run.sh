@@ -7,11 +7,14 @@ prefix=$1
 shift
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
-# The tests' dsound.dll double replaces wine's own; no Mono or Gecko installs.
-export WINEDLLOVERRIDES="dsound=n;mscoree=;mshtml="
+# The tests' dsound.dll double replaces wine's own; no Mono or Gecko installs,
+# no desktop menu entries.
+export WINEDLLOVERRIDES="dsound=n;mscoree=;mshtml=;winemenubuilder.exe="
 
 if [ ! -f "$prefix/system.reg" ]; then
-  wineboot --init >/dev/null 2>&1
+  # Under qemu the first wine process may report a failure while the prefix
+  # is still made; the suite run below is what counts.
+  wineboot --init >/dev/null 2>&1 || true
   wineserver --wait
 fi
 status=0
