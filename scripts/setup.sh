@@ -36,10 +36,16 @@ fi
 # 32-bit program instead, registered with the kernel's binfmt_misc. The
 # registration lasts until the machine restarts, so it is checked each time.
 if ! /usr/lib/wine/wine --version >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
-  if ! dpkg-query -W -f='${Status}' qemu-user-static 2>/dev/null | grep -q "install ok installed"; then
-    DEBIAN_FRONTEND=noninteractive apt-get update -q
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends qemu-user-static
-  fi
+  # wine64 brings a 64-bit wineserver, which serves 32-bit wine natively:
+  # only the Windows programs themselves then run under qemu.
+  emulation=(qemu-user-static wine64)
+  for package in "${emulation[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      DEBIAN_FRONTEND=noninteractive apt-get update -q
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${emulation[@]}"
+      break
+    fi
+  done
   binfmt=/proc/sys/fs/binfmt_misc
   [ -e $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt
   # Debian registers no qemu-i386 on x86 machines, which normally need none.
