@@ -8,16 +8,17 @@ shift
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 # The tests' dsound.dll double replaces wine's own; no Mono or Gecko installs,
-# no desktop menu entries.
-export WINEDLLOVERRIDES="dsound=n;mscoree=;mshtml=;winemenubuilder.exe="
+# no desktop menu entries, and no debugger that would wait on a crash.
+export WINEDLLOVERRIDES="dsound=n;mscoree=;mshtml=;winemenubuilder.exe=;winedbg.exe="
 
 if [ ! -f "$prefix/system.reg" ]; then
   # Under qemu the first wine process may report a failure while the prefix
   # is still made; the suite run below is what counts.
   wineboot --init >/dev/null 2>&1 || true
-  wineserver --wait
 fi
+# The session that made the prefix is still up: the program joins it.
 status=0
 wine "$@" || status=$?
-wineserver --wait
+# Ends the helper processes of this prefix's session.
+wineserver -k || true
 exit $status

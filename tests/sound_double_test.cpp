@@ -46,7 +46,7 @@ protected:
         description.lpwfxFormat = &format;
         void* regions[2] = {};
         DWORD lengths[2] = {};
-        if (SUCCEEDED(result = device->SetCooperativeLevel(GetDesktopWindow(), DSSCL_NORMAL)) &&
+        if (SUCCEEDED(result = device->SetCooperativeLevel(window, DSSCL_NORMAL)) &&
             SUCCEEDED(result = device->CreateSoundBuffer(&description, &buffer, nullptr)) &&
             SUCCEEDED(result = buffer->Lock(0, description.dwBufferBytes, &regions[0], &lengths[0], &regions[1],
                                             &lengths[1], 0))) {
@@ -62,6 +62,7 @@ protected:
         return result;
     }
 
+    const HWND window = reinterpret_cast<HWND>(0x1234);  // only recorded
     HMODULE library = nullptr;
     Record* record = nullptr;
     decltype(&DirectSoundCreate) create = nullptr;
@@ -81,7 +82,7 @@ TEST_F(SoundDouble, RecordsEveryStepOfPlayingOneClip)
     ASSERT_EQ(play_clip(samples), DS_OK);
 
     for (std::uint32_t step = 0; step < sound_double::step_count; ++step) EXPECT_EQ(record->calls[step], 1u) << step;
-    EXPECT_EQ(record->window, GetDesktopWindow());
+    EXPECT_EQ(record->window, window);
     EXPECT_EQ(record->cooperative_level, static_cast<std::uint32_t>(DSSCL_NORMAL));
     EXPECT_EQ(record->buffer.size, 36u);
     EXPECT_EQ(record->buffer.flags, 0x80E0u);
