@@ -398,8 +398,8 @@ std::string describe(const InspectedModule& module)
 {
     std::ostringstream out;
     out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
-    out << format("Linkage: module id 0x%X, module version 0x%X, %zu gauges\n", module.module_id,
-                  module.module_version, module.gauges.size());
+    out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.module_id,
+                  module.module_version, static_cast<unsigned>(module.gauges.size()));
     out << "imports:";
     for (const std::string& dll : module.imports) out << ' ' << dll;
     out << '\n';

@@ -30,29 +30,3 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-
-# wine32 is a 32-bit Linux program. A kernel built or booted without 32-bit
-# emulation cannot start it ("Exec format error"); there, qemu runs every
-# 32-bit program instead, registered with the kernel's binfmt_misc. The
-# registration lasts until the machine restarts, so it is checked each time.
-if ! /usr/lib/wine/wine --version >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
-  # wine64 brings a 64-bit wineserver, which serves 32-bit wine natively:
-  # only the Windows programs themselves then run under qemu.
-  emulation=(qemu-user-static wine64)
-  for package in "${emulation[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-      DEBIAN_FRONTEND=noninteractive apt-get update -q
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${emulation[@]}"
-      break
-    fi
-  done
-  binfmt=/proc/sys/fs/binfmt_misc
-  [ -e $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt
-  # Debian registers no qemu-i386 on x86 machines, which normally need none.
-  # Magic and mask: a 32-bit little-endian x86 ELF executable or shared object.
-  # Flag F: qemu is opened now, so it also serves wine's re-executions.
-  if [ ! -e $binfmt/qemu-i386 ]; then
-    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
-      > $binfmt/register
-  fi
-fi

@@ -18,13 +18,14 @@ failed=()
 ctest --test-dir build/native --output-on-failure || failed+=(native)
 ctest --test-dir build/sanitize --output-on-failure || failed+=(sanitize)
 
-# wine32 is a 32-bit program: it starts where the kernel runs 32-bit code
-# itself or through the qemu that scripts/setup.sh registers.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+# wine32 is a 32-bit Linux program: the wine suite runs where the kernel
+# starts 32-bit programs. A kernel whose 32-bit emulation is off refuses them
+# with "Exec format error"; there the suite is skipped, saying why.
+if probe=$(/usr/lib/wine/wine --version 2>&1); then
   ctest --test-dir build/windows --output-on-failure || failed+=(windows-under-wine)
 else
   echo "test: the Windows suite under wine was NOT run: this kernel cannot start 32-bit programs" \
-    "(its 32-bit emulation is off) and no qemu-i386 is registered for them"
+    "(its 32-bit emulation is off; starting wine32 gave: ${probe##*: })"
 fi
 
 if [ ${#failed[@]} -ne 0 ]; then

@@ -12,8 +12,7 @@ export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="dsound=n;mscoree=;mshtml=;winemenubuilder.exe=;winedbg.exe="
 
 if [ ! -f "$prefix/system.reg" ]; then
-  # Under qemu the first wine process may report a failure while the prefix
-  # is still made; the suite run below is what counts.
+  # The suite run below is what counts, not wineboot's own status.
   wineboot --init >/dev/null 2>&1 || true
 fi
 # The session that made the prefix is still up: the program joins it.
