@@ -1,9 +1,8 @@
 // gaugehost: the host stand-in's command line.
 
 #include "host/host.h"
-#ifdef GAUGEHOST_RENDER
+#include "host/inspect.h"
 #include "host/render_panel.h"
-#endif
 
 #include <CLI/CLI.hpp>
 
@@ -123,8 +122,6 @@ int show_gps_readout(const std::string& module_path, const std::vector<std::stri
     return 0;
 }
 
-#ifdef GAUGEHOST_RENDER
-
 struct RenderRequest {
     std::vector<std::string> modules;
     std::string gauge;  // empty: the demonstration panel
@@ -173,8 +170,6 @@ int render(const RenderRequest& request)
     return 0;
 }
 
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -194,8 +189,6 @@ int main(int argc, char** argv)
     gps->add_option("--module", tolvane, "Tolvane module")->capture_default_str();
     gps->add_option("--set", gps_settings, "TOKEN=VALUE over the sample state (a text where VALUE is no number)");
 
-
-#ifdef GAUGEHOST_RENDER
     RenderRequest request;
     CLI::App* render_command = app.add_subcommand(
         "render", "draw every gauge on a demonstration panel, or one gauge, to a PNG file and print its path");
@@ -205,17 +198,27 @@ int main(int argc, char** argv)
     render_command->add_option("--width", request.width, "picture width in pixels")
         ->check(CLI::Range(1, host::Renderer::largest_side));
     render_command->add_option("--output", request.output, "PNG file (default: beside the program)");
-#endif
+
+    std::string inspected;
+    CLI::App* inspect = app.add_subcommand("inspect", "describe a 32-bit Windows gauge module without loading it");
+    inspect->add_option("FILE", inspected, "a .gau file")->required();
 
     CLI11_PARSE(app, argc, argv);
+    if (*inspect) {
+        try {
+            std::fputs(host::describe(host::inspect_module_file(inspected)).c_str(), stdout);
+            return 0;
+        } catch (const host::InspectError& error) {
+            std::fprintf(stderr, "gaugehost: %s: not a 32-bit gauge module: %s\n", inspected.c_str(), error.what());
+            return 1;
+        }
+    }
     try {
         if (*gps) return show_gps_readout(tolvane, gps_settings);
-#ifdef GAUGEHOST_RENDER
         if (*render_command) {
             if (request.modules.empty()) request.modules = host::demo_modules();
             return render(request);
         }
-#endif
         return sweep_airspeed(brimsett, step);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "gaugehost: %s\n", error.what());

@@ -1,0 +1,454 @@
+#include "host/inspect.h"
+
+#include "frame/image_layout.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+namespace host {
+namespace {
+
+using namespace frame;
+
+constexpr std::size_t most_sections = 96;
+constexpr std::size_t most_exports = 65536;
+constexpr std::size_t most_imports = 256;
+constexpr std::size_t most_gauges = 256;
+constexpr std::size_t most_elements = 512;
+constexpr int deepest_element = 32;
+constexpr std::size_t most_following = 256;
+constexpr std::size_t most_failure_bindings = 64;
+constexpr std::size_t most_table_entries = 64;
+constexpr std::size_t most_mouse_areas = 1024;
+constexpr std::size_t longest_name = 256;
+constexpr std::size_t largest_file = 64u << 20;
+
+constexpr std::uint16_t machine_i386 = 0x14C;
+constexpr std::uint16_t optional_magic_pe32 = 0x10B;
+constexpr std::uint16_t characteristic_dll = 0x2000;
+
+[[noreturn]] void refuse(const std::string& reason)
+{
+    throw InspectError(reason);
+}
+
+std::uint32_t little_u32(const unsigned char* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+}
+
+// The file as the loader would map it: sections at their addresses, the
+// part of a section beyond its file data reads as zeros.
+class Image {
+public:
+    explicit Image(std::span<const unsigned char> file) : file_(file)
+    {
+        if (file.size() < 64 || file[0] != 'M' || file[1] != 'Z') refuse("no MZ header");
+        const std::uint32_t pe = file_u32(0x3C);
+        if (pe > file.size() || file.size() - pe < 24) refuse("PE header lies outside the file");
+        if (std::memcmp(&file[pe], "PE\0\0", 4) != 0) refuse("no PE signature");
+        const std::uint16_t machine = file_u16(pe + 4);
+        if (machine != machine_i386) refuse("machine type 0x" + hex(machine) + ", not 32-bit x86");
+        const std::uint16_t section_count = file_u16(pe + 6);
+        const std::uint16_t optional_size = file_u16(pe + 20);
+        if (!(file_u16(pe + 22) & characteristic_dll)) refuse("not a DLL");
+        const std::size_t optional = pe + 24;
+        if (optional_size < 96 || file.size() - optional < optional_size) refuse("optional header is cut short");
+        if (file_u16(optional) != optional_magic_pe32) refuse("not a PE32 image");
+        image_base_ = file_u32(optional + 28);
+        const std::uint32_t directory_count = file_u32(optional + 92);
+        if (directory_count < 2 || optional_size < 96 + 16) refuse("no export and import directories");
+        export_directory_ = file_u32(optional + 96);
+        import_directory_ = file_u32(optional + 104);
+
+        if (section_count == 0 || section_count > most_sections) {
+            refuse(std::to_string(section_count) + " sections");
+        }
+        const std::size_t table = optional + optional_size;
+        if (table > file.size() || (file.size() - table) / 40 < section_count) refuse("section table is cut short");
+        for (std::size_t i = 0; i < section_count; ++i) {
+            const std::size_t at = table + i * 40;
+            Section section = {.virtual_size = file_u32(at + 8),
+                               .address = file_u32(at + 12),
+                               .raw_size = file_u32(at + 16),
+                               .raw_offset = file_u32(at + 20)};
+            if (section.raw_offset > file.size() || section.raw_size > file.size() - section.raw_offset) {
+                refuse("section " + std::to_string(i + 1) + " is cut short");
+            }
+            sections_.push_back(section);
+        }
+    }
+
+    std::uint32_t image_base() const { return image_base_; }
+    std::uint32_t export_directory() const { return export_directory_; }
+    std::uint32_t import_directory() const { return import_directory_; }
+
+    // Copies `length` bytes at a relative address; false when they do not
+    // all lie within one section.
+    bool read(std::uint32_t address, void* out, std::size_t length) const
+    {
+        for (const Section& section : sections_) {
+            const std::uint64_t extent = std::max(section.virtual_size, section.raw_size);
+            if (address < section.address || address - section.address + std::uint64_t(length) > extent) continue;
+            auto* bytes = static_cast<unsigned char*>(out);
+            const std::uint64_t offset = address - section.address;
+            for (std::size_t i = 0; i < length; ++i) {
+                bytes[i] = offset + i < section.raw_size ? file_[section.raw_offset + offset + i] : 0;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::uint32_t u32(std::uint32_t address, const char* what) const
+    {
+        unsigned char bytes[4];
+        if (!read(address, bytes, 4)) refuse(std::string(what) + " lies outside the image");
+        return little_u32(bytes);
+    }
+
+    std::uint16_t u16(std::uint32_t address, const char* what) const
+    {
+        unsigned char bytes[2];
+        if (!read(address, bytes, 2)) refuse(std::string(what) + " lies outside the image");
+        return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    }
+
+    double f64(std::uint32_t address, const char* what) const
+    {
+        unsigned char bytes[8];
+        if (!read(address, bytes, 8)) refuse(std::string(what) + " lies outside the image");
+        double value;
+        std::memcpy(&value, bytes, 8);  // the image is little-endian, like every host of this tool
+        return value;
+    }
+
+    std::string text(std::uint32_t address, const char* what) const
+    {
+        std::string result;
+        for (std::size_t i = 0; i < longest_name; ++i) {
+            char c;
+            if (!read(address + static_cast<std::uint32_t>(i), &c, 1)) refuse(std::string(what) + " lies outside the image");
+            if (c == 0) return result;
+            result += c;
+        }
+        refuse(std::string(what) + " has no end within " + std::to_string(longest_name) + " characters");
+    }
+
+    // A preferred-base address of the image as a relative address.
+    std::uint32_t relative(std::uint32_t address, const char* what) const
+    {
+        if (address < image_base_) refuse(std::string(what) + " points below the image");
+        return address - image_base_;
+    }
+
+private:
+    struct Section {
+        std::uint64_t virtual_size;
+        std::uint32_t address;
+        std::uint64_t raw_size;
+        std::uint32_t raw_offset;
+    };
+
+    std::uint32_t file_u32(std::size_t at) const { return little_u32(&file_[at]); }
+    std::uint16_t file_u16(std::size_t at) const { return static_cast<std::uint16_t>(file_[at] | file_[at + 1] << 8); }
+    static std::string hex(std::uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%X", value);
+        return text;
+    }
+
+    std::span<const unsigned char> file_;
+    std::uint32_t image_base_ = 0;
+    std::uint32_t export_directory_ = 0;
+    std::uint32_t import_directory_ = 0;
+    std::vector<Section> sections_;
+};
+
+// The relative address of a named export; 0 when there is none.
+std::uint32_t find_export(const Image& image, const std::string& name)
+{
+    const std::uint32_t directory = image.export_directory();
+    if (directory == 0) return 0;
+    const std::uint32_t name_count = image.u32(directory + 24, "export directory");
+    const std::uint32_t functions = image.u32(directory + 28, "export directory");
+    const std::uint32_t names = image.u32(directory + 32, "export directory");
+    const std::uint32_t ordinals = image.u32(directory + 36, "export directory");
+    if (name_count > most_exports) refuse(std::to_string(name_count) + " export names");
+    for (std::uint32_t i = 0; i < name_count; ++i) {
+        if (image.text(image.u32(names + 4 * i, "export name table"), "export name") != name) continue;
+        const std::uint16_t ordinal = image.u16(ordinals + 2 * i, "export ordinal table");
+        return image.u32(functions + 4 * ordinal, "export address table");
+    }
+    return 0;
+}
+
+std::vector<std::string> imported_dlls(const Image& image)
+{
+    std::vector<std::string> dlls;
+    const std::uint32_t directory = image.import_directory();
+    if (directory == 0) return dlls;
+    for (std::uint32_t entry = directory;; entry += 20) {
+        if (dlls.size() == most_imports) refuse("import directory without an end");
+        const std::uint32_t name = image.u32(entry + 12, "import directory");
+        if (name == 0) return dlls;
+        dlls.push_back(image.text(name, "imported DLL name"));
+    }
+}
+
+class GaugeReader {
+public:
+    GaugeReader(const Image& image, InspectedGauge& gauge) : image_(image), gauge_(gauge) {}
+
+    void element(std::uint32_t address, int depth)
+    {
+        if (depth > deepest_element) refuse("element tree deeper than " + std::to_string(deepest_element));
+        if (gauge_.elements.size() == most_elements) refuse("more than " + std::to_string(most_elements) + " elements");
+        const std::uint32_t at = image_.relative(address, "element");
+        const std::uint32_t kind = image_.u32(at + image::element::kind, "element");
+        if (kind > static_cast<std::uint32_t>(ElementKind::sprite)) {
+            refuse("element of unknown kind " + std::to_string(kind));
+        }
+        InspectedElement element = {
+            .kind = static_cast<ElementKind>(kind),
+            .depth = depth,
+            .bitmap_id = image_.u32(at + image::element::bitmap_id, "element"),
+            .position = point(at + image::element::position),
+            .pivot = point(at + image::element::pivot),
+            .image_flags = image_.u32(at + image::element::image_flags, "element"),
+            .sources = {},
+            .table = {},
+            .failures = {},
+        };
+        const image::KindLayout& layout = image::kind_layout[kind];
+        for (std::size_t i = 0; i < layout.source_count; ++i) {
+            const bool has_callback =
+                i < layout.callback_count && image_.u32(at + layout.callbacks[i], "value callback") != 0;
+            element.sources.push_back(
+                {.token = image_.u32(at + layout.sources[i], "value source"), .callback = has_callback});
+        }
+        if (element.kind == ElementKind::needle) element.table = needle_table(at);
+        element.failures = failures(image_.u32(at + image::element::failures, "element"));
+        gauge_.elements.push_back(std::move(element));
+
+        const std::uint32_t following = image_.u32(at + image::element::following, "element");
+        if (following == 0) return;
+        const std::uint32_t list = image_.relative(following, "following elements");
+        for (std::uint32_t i = 0;; ++i) {
+            if (i == most_following) refuse("following elements without a null end");
+            const std::uint32_t next = image_.u32(list + 4 * i, "following elements");
+            if (next == 0) return;
+            this->element(next, depth + 1);
+        }
+    }
+
+    void mouse_areas(std::uint32_t address)
+    {
+        if (address == 0) return;
+        const std::uint32_t list = image_.relative(address, "mouse areas");
+        for (std::uint32_t i = 0;; ++i) {
+            if (i == most_mouse_areas) refuse("mouse area list without an end");
+            const std::uint32_t at = list + i * image::mouse_area::size;
+            const std::uint32_t kind = image_.u32(at + image::mouse_area::kind, "mouse area");
+            if (kind > static_cast<std::uint32_t>(AreaKind::user)) refuse("mouse area of unknown kind " + std::to_string(kind));
+            const std::uint32_t box = at + image::mouse_area::box;
+            gauge_.mouse_areas.push_back({
+                .kind = static_cast<AreaKind>(kind),
+                .box = {signed32(box), signed32(box + 4), signed32(box + 8), signed32(box + 12)},
+                .cursor = signed32(at + image::mouse_area::cursor),
+                .tooltip_id = image_.u32(at + image::mouse_area::tooltip_id, "mouse area"),
+                .click_mask = image_.u32(at + image::mouse_area::click_mask, "mouse area"),
+                .key_event = image_.u32(at + image::mouse_area::key_event, "mouse area"),
+                .function = image_.u32(at + image::mouse_area::function, "mouse area") != 0,
+            });
+            if (kind == static_cast<std::uint32_t>(AreaKind::end_of_list)) return;
+        }
+    }
+
+private:
+    std::int32_t signed32(std::uint32_t at) const { return static_cast<std::int32_t>(image_.u32(at, "record")); }
+    Point point(std::uint32_t at) const { return {signed32(at), signed32(at + 4)}; }
+
+    std::vector<NonlinearityEntry> needle_table(std::uint32_t needle) const
+    {
+        std::vector<NonlinearityEntry> table;
+        const std::uint32_t address = image_.u32(needle + image::needle::table, "needle");
+        if (address == 0) return table;
+        const std::uint32_t entries = image_.u32(needle + image::needle::table_entries, "needle");
+        if (entries < 2 || entries > most_table_entries) refuse("needle table with " + std::to_string(entries) + " entries");
+        const std::uint32_t start = image_.relative(address, "needle table");
+        for (std::uint32_t i = 0; i < entries; ++i) {
+            const std::uint32_t at = start + i * image::table_entry::size;
+            table.push_back({.point = point(at + image::table_entry::point),
+                             .value = image_.f64(at + image::table_entry::value, "needle table"),
+                             .host_field = 0});
+        }
+        return table;
+    }
+
+    std::vector<FailureBinding> failures(std::uint32_t address) const
+    {
+        std::vector<FailureBinding> bindings;
+        if (address == 0) return bindings;
+        const std::uint32_t list = image_.relative(address, "failure bindings");
+        for (std::uint32_t i = 0;; ++i) {
+            if (i == most_failure_bindings) refuse("failure binding list without an end");
+            const std::uint32_t at = list + i * image::failure::size;
+            const std::uint32_t key = image_.u32(at + image::failure::key, "failure binding");
+            if (key == 0) return bindings;
+            bindings.push_back({.key = key, .action = image_.u32(at + image::failure::action, "failure binding"), .zero = 0});
+        }
+    }
+
+    const Image& image_;
+    InspectedGauge& gauge_;
+};
+
+InspectedGauge read_gauge(const Image& image, std::uint32_t address)
+{
+    const std::uint32_t at = image.relative(address, "gauge header");
+    InspectedGauge gauge = {
+        .name = image.text(image.relative(image.u32(at + image::gauge::name, "gauge header"), "gauge name"), "gauge name"),
+        .version = image.u32(at + image::gauge::version, "gauge header"),
+        .default_width_mm = image.u32(at + image::gauge::default_width_mm, "gauge header"),
+        .service = image.u32(at + image::gauge::service, "gauge header") != 0,
+        .elements = {},
+        .mouse_areas = {},
+    };
+    if (gauge.version != 700 && gauge.version != 800) {
+        refuse("gauge " + gauge.name + " has version " + std::to_string(gauge.version));
+    }
+    GaugeReader reader(image, gauge);
+    const std::uint32_t root_slot = image.u32(at + image::gauge::root, "gauge header");
+    if (root_slot == 0) refuse("gauge " + gauge.name + " has no root element");
+    const std::uint32_t root = image.u32(image.relative(root_slot, "root slot"), "root slot");
+    if (root == 0) refuse("gauge " + gauge.name + " has no root element");
+    reader.element(root, 0);
+    reader.mouse_areas(image.u32(at + image::gauge::mouse_areas, "gauge header"));
+    return gauge;
+}
+
+const char* kind_name(ElementKind kind)
+{
+    static const char* const names[] = {"static image", "needle", "string", "slider",
+                                        "icon", "moving image", "sprite"};
+    return names[static_cast<std::uint32_t>(kind)];
+}
+
+const char* area_name(AreaKind kind)
+{
+    static const char* const names[] = {"end of list", "parent", "child", "end of parent", "user record"};
+    return names[static_cast<std::uint32_t>(kind)];
+}
+
+std::string format(const char* pattern, auto... values)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+}  // namespace
+
+InspectedModule inspect_module(std::span<const unsigned char> file)
+{
+    const Image image(file);
+    const std::uint32_t linkage = find_export(image, "Linkage");
+    if (linkage == 0) refuse("exports no Linkage");
+    if (find_export(image, "ImportTable") == 0) refuse("exports no ImportTable");
+
+    InspectedModule module = {
+        .image_base = image.image_base(),
+        .module_id = image.u32(linkage + image::linkage::module_id, "Linkage"),
+        .module_version = image.u32(linkage + image::linkage::module_version, "Linkage"),
+        .gauges = {},
+        .imports = imported_dlls(image),
+    };
+    if (module.module_id != frame::module_id) {
+        refuse("Linkage has module id " + std::to_string(module.module_id) + ", not 19");
+    }
+    for (std::uint32_t i = 0;; ++i) {
+        if (i == most_gauges) refuse("gauge list has no null end within " + std::to_string(most_gauges) + " entries");
+        const std::uint32_t header = image.u32(linkage + image::linkage::gauges + 4 * i, "gauge list");
+        if (header == 0) break;
+        module.gauges.push_back(read_gauge(image, header));
+    }
+    return module;
+}
+
+InspectedModule inspect_module_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) refuse("cannot open the file");
+    std::vector<unsigned char> bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > largest_file) refuse("larger than " + std::to_string(largest_file >> 20) + " MiB");
+    }
+    return inspect_module(bytes);
+}
+
+std::string describe(const InspectedModule& module)
+{
+    std::ostringstream out;
+    out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
+    out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.module_id,
+                  module.module_version, static_cast<unsigned>(module.gauges.size()));
+    out << "imports:";
+    for (const std::string& dll : module.imports) out << ' ' << dll;
+    out << '\n';
+
+    for (const InspectedGauge& gauge : module.gauges) {
+        out << format("\ngauge %s: version %u, default width %u mm, service callback %s\n", gauge.name.c_str(),
+                      gauge.version, gauge.default_width_mm, gauge.service ? "yes" : "none");
+        out << "  elements:\n";
+        for (const InspectedElement& element : gauge.elements) {
+            const std::string indent(4 + 2 * element.depth, ' ');
+            out << indent << kind_name(element.kind);
+            out << format(", bitmap %u at (%d, %d)", element.bitmap_id, element.position.x, element.position.y);
+            if (element.pivot.x != 0 || element.pivot.y != 0) {
+                out << format(", pivot (%d, %d)", element.pivot.x, element.pivot.y);
+            }
+            out << format(", flags 0x%X", element.image_flags);
+            for (const InspectedSource& source : element.sources) {
+                out << format(", token %u%s", source.token, source.callback ? " + callback" : "");
+            }
+            for (const FailureBinding& failure : element.failures) {
+                out << format(", failure %u action %u", failure.key, failure.action);
+            }
+            out << '\n';
+            if (!element.table.empty()) {
+                out << indent << "  table:";
+                const char* separator = " ";
+                for (const NonlinearityEntry& entry : element.table) {
+                    const double value = entry.value;
+                    out << separator << format("(%d, %d) %g", entry.point.x, entry.point.y, value);
+                    separator = "; ";
+                }
+                out << '\n';
+            }
+        }
+        out << "  mouse areas:\n";
+        for (const InspectedArea& area : gauge.mouse_areas) {
+            out << "    " << area_name(area.kind);
+            if (area.kind == AreaKind::parent || area.kind == AreaKind::child) {
+                out << format(", box %d %d %d %d", area.box.x, area.box.y, area.box.width, area.box.height);
+            }
+            if (area.cursor != cursor_none) out << format(", cursor %d", area.cursor);
+            if (area.tooltip_id != 0) out << format(", tooltip %u", area.tooltip_id);
+            if (area.click_mask != 0) out << format(", clicks 0x%08X", area.click_mask);
+            if (area.key_event != 0) out << format(", key event %u", area.key_event);
+            if (area.function) out << ", mouse function";
+            out << '\n';
+        }
+    }
+    return out.str();
+}
+
+}  // namespace host
