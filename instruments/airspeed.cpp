@@ -20,7 +20,7 @@ const FailureBinding needle_failures[] = {
 MouseArea airspeed_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = airspeed_tooltip},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
 // --- Airspeed_Kts ----------------------------------------------------------

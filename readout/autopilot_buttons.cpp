@@ -29,7 +29,7 @@ MouseArea buttons_mouse[] = {
     {.kind = AreaKind::child, .box = {5, 43, 30, 20}, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .key_event = autopilot_down_event},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
 }  // namespace

@@ -435,7 +435,7 @@ MouseArea readout_mouse[] = {
     {.kind = AreaKind::child, .box = {440, 13, 20, 20}, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .function = ignore_click},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
 }  // namespace

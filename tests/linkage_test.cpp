@@ -53,6 +53,21 @@ TEST_F(Linkage, BrimsettListsItsGaugesInTableOrderWithANullEnd)
     }
 }
 
+TEST_F(Linkage, OnlyChildAreasCarryACursor)
+{
+    for (const char* name : {"Brimsett", "Tolvane"}) {
+        for (const frame::GaugeHeader* gauge : load(name).gauges()) {
+            const frame::MouseArea* area = gauge->mouse_areas;
+            do {
+                if (area->kind != frame::AreaKind::child) {
+                    EXPECT_EQ(area->cursor, frame::cursor_none)
+                        << gauge->name << ": area kind " << static_cast<int>(area->kind);
+                }
+            } while ((area++)->kind != frame::AreaKind::end_of_list);
+        }
+    }
+}
+
 TEST_F(Linkage, ImportTableReceivesTheServicesAndEndsWithAZeroEntry)
 {
     const host::Module& brimsett = load("Brimsett");
