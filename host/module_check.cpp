@@ -66,7 +66,9 @@ std::string check_tree(const ElementHeader* element, std::uint32_t version,
                        std::set<const ElementHeader*>& seen)
 {
     if (!seen.insert(element).second) return "element reached twice in the tree";
-    if (seen.size() > most_elements) return "more than " + std::to_string(most_elements) + " elements";
+    if (seen.size() > most_elements) {
+        return std::string("more than ").append(std::to_string(most_elements)).append(" elements");
+    }
     if (std::string problem = check_element(*element, version); !problem.empty()) return problem;
     if (!element->following) return {};
     for (auto* const* next = element->following; *next; ++next) {
