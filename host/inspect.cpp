@@ -411,7 +411,11 @@ std::string describe(const InspectedModule& module)
         for (const InspectedElement& element : gauge.elements) {
             const std::string indent(4 + 2 * element.depth, ' ');
             out << indent << kind_name(element.kind);
-            out << format(", bitmap %u at (%d, %d)", element.bitmap_id, element.position.x, element.position.y);
+            if (element.bitmap_id == frame::invisible_bitmap) {
+                out << format(", no bitmap, at (%d, %d)", element.position.x, element.position.y);
+            } else {
+                out << format(", bitmap %u at (%d, %d)", element.bitmap_id, element.position.x, element.position.y);
+            }
             if (element.pivot.x != 0 || element.pivot.y != 0) {
                 out << format(", pivot (%d, %d)", element.pivot.x, element.pivot.y);
             }
