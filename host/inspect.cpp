@@ -1,6 +1,7 @@
 #include "host/inspect.h"
 
 #include "frame/image_layout.h"
+#include "host/module_limits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,17 +14,13 @@ namespace host {
 namespace {
 
 using namespace frame;
+using namespace limits;
 
 constexpr std::size_t most_sections = 96;
 constexpr std::size_t most_exports = 65536;
 constexpr std::size_t most_imports = 256;
-constexpr std::size_t most_gauges = 256;
-constexpr std::size_t most_elements = 512;
 constexpr int deepest_element = 32;
 constexpr std::size_t most_following = 256;
-constexpr std::size_t most_failure_bindings = 64;
-constexpr std::size_t most_table_entries = 64;
-constexpr std::size_t most_mouse_areas = 1024;
 constexpr std::size_t longest_name = 256;
 constexpr std::size_t largest_file = 64u << 20;
 

@@ -1,4 +1,5 @@
 #include "host/module_check.h"
+#include "host/module_limits.h"
 
 #include <set>
 
@@ -6,11 +7,8 @@ namespace host {
 namespace {
 
 using namespace frame;
+using namespace limits;
 
-constexpr std::size_t most_elements = 512;
-constexpr std::size_t most_failure_bindings = 64;
-constexpr std::size_t most_table_entries = 64;
-constexpr std::size_t most_mouse_areas = 1024;
 constexpr std::uint32_t most_characters = 4096;
 
 // True when a zero ends the text within its first `limit` characters.

@@ -1,6 +1,7 @@
 #include "host/module_loader.h"
 
 #include "host/module_check.h"
+#include "host/module_limits.h"
 
 #include <cstring>
 #include <utility>
@@ -15,7 +16,7 @@
 namespace host {
 namespace {
 
-constexpr std::size_t most_gauges = 256;
+using limits::most_gauges;
 
 #if defined(_WIN32)
 constexpr const char* module_suffix = ".gau";
