@@ -63,17 +63,6 @@ void apply_setting(host::VariableStore& variables, const std::string& setting)
     }
 }
 
-// A flight state for the GPS readout, as TOKEN=VALUE settings.
-const std::vector<std::string> sample_flight = {
-    "832=61.75",  // ground speed, m/s (120 kt)
-    "835=42600",  // distance to the active waypoint, m (23 NM)
-    "836=1.19",   // bearing to it, radians (68 degrees)
-    "837=-900",   // cross-track error, m (0.49 NM, steer left)
-    "839=KPAE",   // next waypoint
-    "847=70",     // desired track, degrees
-    "848=1",      // navigation source: the GPS
-};
-
 constexpr std::uint32_t host_tick = 1;
 constexpr std::uint32_t ticks_per_frame = 18;  // far enough apart that every text refreshes
 
@@ -87,14 +76,14 @@ void click_area_with_cursor(host::Host& host, host::PlacedGauge& gauge, std::int
     }
 }
 
-// Places the GPS readout at the sample flight state (with any settings over
+// Places the GPS readout at the built-in flight state (with any settings over
 // it) and prints every text, in drawing order, in each of its three modes.
 int show_gps_readout(const std::string& module_path, const std::vector<std::string>& settings)
 {
     host::Host host;
     const host::Module& tolvane = host.load(module_path);
     host::PlacedGauge& readout = host.place(tolvane, "gpsro");
-    for (const std::string& setting : sample_flight) apply_setting(host.variables(), setting);
+    host::set_demo_flight_state(host.variables());
     for (const std::string& setting : settings) apply_setting(host.variables(), setting);
 
     const auto words = readout.host_area_words();
@@ -185,9 +174,9 @@ int main(int argc, char** argv)
 
     std::string tolvane = host::module_beside_program("Tolvane");
     std::vector<std::string> gps_settings;
-    CLI::App* gps = app.add_subcommand("gps", "show the GPS readout's texts at a sample flight state");
+    CLI::App* gps = app.add_subcommand("gps", "show the GPS readout's texts at the built-in flight state");
     gps->add_option("--module", tolvane, "Tolvane module")->capture_default_str();
-    gps->add_option("--set", gps_settings, "TOKEN=VALUE over the sample state (a text where VALUE is no number)");
+    gps->add_option("--set", gps_settings, "TOKEN=VALUE over the built-in state (a text where VALUE is no number)");
 
     RenderRequest request;
     CLI::App* render_command = app.add_subcommand(
