@@ -1,16 +1,20 @@
 #pragma once
 
-// The host's side of the panel services table: the entry points a module
-// calls through its ImportTable, and the record of what those calls did.
+// The host's side of the panel services table: what a module's calls
+// through its ImportTable do, and the record of them.
 //
-// One PanelServices is active at a time (the host runs one panel thread);
-// the table's entry points act on it.
+// A backend makes the table's entry points (module_space.h); each entry
+// hands its call here with its arguments, whichever backend the calling
+// module runs on.
 
-#include "frame/services.h"
+#include "host/module_space.h"
 #include "host/variable_store.h"
 
 #include <cstdint>
 #include <map>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -23,7 +27,7 @@ struct KeyEvent {
 
 struct ElementListCall {
     std::uint32_t slot;
-    const frame::ElementHeader* root;
+    Address root;
     std::uint32_t argument;  // 0 for the steps without one
     bool operator==(const ElementListCall&) const = default;
 };
@@ -33,19 +37,17 @@ public:
     static constexpr std::size_t slot_count = 64;
 
     explicit PanelServices(VariableStore& variables);
-    ~PanelServices();
     PanelServices(const PanelServices&) = delete;
     PanelServices& operator=(const PanelServices&) = delete;
 
-    // The table whose address goes into a module's ImportTable.
-    frame::ServiceEntry* table();
+    // The arguments that a slot's entry takes (and, being stdcall, pops),
+    // each one 32-bit word in a 32-bit module. Slots this host does not
+    // offer take none.
+    static std::size_t argument_count(std::uint32_t slot);
 
-    std::uint32_t toggle_panel_window(std::uint32_t ident);
-    std::uint32_t trigger_key_event(std::uint32_t event, std::uint32_t value);
-    void lookup(frame::ModuleVariable& variable) const { variables_.fill(variable); }
-    std::uint32_t element_list_step(std::uint32_t slot, frame::ElementHeader* root,
-                                    std::uint32_t argument);
-    void record_fault(std::uint32_t slot) { faults_.push_back(slot); }
+    // Carries out a call of a slot's entry by the module in `caller`, with
+    // argument_count(slot) arguments; returns the entry's 32-bit result.
+    std::uint32_t call(ModuleSpace& caller, std::uint32_t slot, std::span<const Address> arguments);
 
     bool panel_window_shown(std::uint32_t ident) const;
     const std::vector<KeyEvent>& key_events() const { return key_events_; }
@@ -55,17 +57,19 @@ public:
     void clear_key_events() { key_events_.clear(); }
     void clear_element_list_calls() { element_list_calls_.clear(); }
 
-    static PanelServices* active();
+    // The host sends key events of mouse areas itself, as a module would.
+    std::uint32_t trigger_key_event(std::uint32_t event, std::uint32_t value);
 
 private:
+    std::uint32_t toggle_panel_window(std::uint32_t ident);
+    void lookup(ModuleSpace& caller, Address variable);
+    std::uint32_t element_list_step(ModuleSpace& caller, std::uint32_t slot, Address root, std::uint32_t argument);
+
     VariableStore& variables_;
     std::map<std::uint32_t, bool> panel_windows_;
     std::vector<KeyEvent> key_events_;
     std::vector<ElementListCall> element_list_calls_;
     std::vector<std::uint32_t> faults_;
 };
-
-// Number of elements reachable from a root through following lists.
-std::uint32_t count_elements(const frame::ElementHeader* root);
 
 }  // namespace host

@@ -2,18 +2,23 @@
 
 namespace host {
 
-void VariableStore::fill(frame::ModuleVariable& variable) const
+void VariableStore::fill(ModuleSpace& space, Address variable, bool zeroed) const
 {
-    variable.value = {};
-    const auto found = values_.find(variable.token);
-    if (variable.token == 0 || found == values_.end()) return;
+    const frame::RecordLayout::Variable& fields = space.layout().variable;
+    const Address value_field = variable + fields.value;
+    const std::uint64_t nothing = 0;
+    space.write(value_field, &nothing, sizeof nothing);
+
+    const std::uint32_t token = space.read_u32(variable + fields.token);
+    const auto found = values_.find(token);
+    if (token == 0 || found == values_.end()) return;
     const HostValue& value = found->second;
     if (const auto* number = std::get_if<double>(&value)) {
-        variable.value.number = *number;
+        space.write_f64(value_field, zeroed ? 0.0 : *number);
     } else if (const auto* integer = std::get_if<std::uint32_t>(&value)) {
-        variable.value.integer = *integer;
+        space.write_u32(value_field, zeroed ? 0 : *integer);
     } else {
-        variable.value.text = std::get<std::string>(value).c_str();
+        space.write_address(value_field, text_in(space, zeroed ? std::string() : std::get<std::string>(value)));
     }
 }
 
@@ -26,15 +31,19 @@ double VariableStore::number(std::uint32_t token) const
     return 0.0;
 }
 
-VariableStore VariableStore::zeroed() const
+void VariableStore::forget(const ModuleSpace& space)
 {
-    VariableStore zero;
-    for (const auto& [token, value] : values_) {
-        if (std::holds_alternative<double>(value)) zero.set(token, 0.0);
-        if (std::holds_alternative<std::uint32_t>(value)) zero.set_integer(token, 0);
-        if (std::holds_alternative<std::string>(value)) zero.set_text(token, "");
+    std::erase_if(texts_, [&](const auto& entry) { return entry.first.first == &space; });
+}
+
+Address VariableStore::text_in(ModuleSpace& space, const std::string& text) const
+{
+    auto [entry, added] = texts_.try_emplace({&space, text}, 0);
+    if (added) {
+        entry->second = space.allocate(text.size() + 1);
+        space.write(entry->second, text.c_str(), text.size() + 1);
     }
-    return zero;
+    return entry->second;
 }
 
 }  // namespace host

@@ -3,11 +3,12 @@
 // The host's simulation values, one per token. A token holds a 64-bit float,
 // an unsigned 32-bit integer or a host-owned text; unknown tokens read as 0.
 
-#include "frame/records.h"
+#include "host/module_space.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace host {
@@ -21,19 +22,25 @@ public:
     void set_text(std::uint32_t token, std::string text) { values_[token] = std::move(text); }
     void clear(std::uint32_t token) { values_.erase(token); }
 
-    // Writes the token's current value into the record's value field, in the
-    // token's own form. A text stays valid until the token is set again.
-    void fill(frame::ModuleVariable& variable) const;
+    // Writes the token's current value into the value field of the module
+    // variable record at `variable`, in the token's own form. `zeroed`: as
+    // though every token read 0 in its own form (a text reads empty).
+    // A text lies in the module's memory and stays there while the module
+    // is loaded.
+    void fill(ModuleSpace& space, Address variable, bool zeroed = false) const;
 
     // The value as a number, for elements without a value callback: integers
     // convert, texts read as 0.
     double number(std::uint32_t token) const;
 
-    // The same tokens, each reading 0 in its own form (a text reads empty).
-    VariableStore zeroed() const;
+    // Drops the texts kept in a module's memory; call before it unloads.
+    void forget(const ModuleSpace& space);
 
 private:
+    Address text_in(ModuleSpace& space, const std::string& text) const;
+
     std::map<std::uint32_t, HostValue> values_;
+    mutable std::map<std::pair<const ModuleSpace*, std::string>, Address> texts_;
 };
 
 }  // namespace host

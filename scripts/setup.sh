@@ -9,7 +9,7 @@ packages=(
   libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev
   fontconfig fonts-dseg fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
-  wine wine32:i386
+  libunicorn-dev
 )
 
 missing=()
@@ -23,10 +23,6 @@ if [ ${#missing[@]} -ne 0 ]; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  # wine32 is an i386 package: the architecture must be known before the lists are read.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-  fi
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

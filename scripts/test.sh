@@ -18,16 +18,6 @@ failed=()
 ctest --test-dir build/native --output-on-failure || failed+=(native)
 ctest --test-dir build/sanitize --output-on-failure || failed+=(sanitize)
 
-# wine32 is a 32-bit Linux program: the wine suite runs where the kernel
-# starts 32-bit programs. A kernel whose 32-bit emulation is off refuses them
-# with "Exec format error"; there the suite is skipped, saying why.
-if probe=$(/usr/lib/wine/wine --version 2>&1); then
-  ctest --test-dir build/windows --output-on-failure || failed+=(windows-under-wine)
-else
-  echo "test: the Windows suite under wine was NOT run: this kernel cannot start 32-bit programs" \
-    "(its 32-bit emulation is off; starting wine32 gave: ${probe##*: })"
-fi
-
 if [ ${#failed[@]} -ne 0 ]; then
   echo "test: failed suites: ${failed[*]}" >&2
   exit 1

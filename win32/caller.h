@@ -1,0 +1,70 @@
+#pragma once
+
+// The module whose call a Windows function is serving, as the function sees
+// it. Our Windows functions are written once against this: a module built
+// for this machine calls them directly (its addresses are ours), and a real
+// 32-bit module calls them from the emulator (its addresses are offsets in
+// emulated memory). Only this interface differs between the two.
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace win32 {
+
+// An address in the calling module's address space.
+using Address = std::uint64_t;
+
+// The COM interfaces whose objects a Windows function hands to a module.
+enum class Interface : std::uint32_t {
+    direct_sound,
+    direct_sound_buffer,
+};
+
+class Caller {
+public:
+    virtual ~Caller() = default;
+
+    // Bytes in one of the caller's addresses: 4 or 8.
+    virtual std::size_t pointer_size() const = 0;
+
+    // The `size` bytes at `at` in the caller's memory, or null when they do
+    // not all lie in it (null for address 0 too).
+    virtual unsigned char* bytes(Address at, std::size_t size) = 0;
+
+    // Memory the module may use (heap, global memory, sound buffers), zero
+    // filled; 0 when none is left.
+    virtual Address allocate(std::size_t size) = 0;
+    virtual void release(Address at) = 0;
+
+    // The bytes of a resource of the module whose handle is `module`, by
+    // resource type and id as numbers ("WAVE" is resource_type_wave), as an
+    // address in the caller's memory and a size.
+    struct Resource {
+        Address at;
+        std::uint32_t size;
+    };
+    virtual std::optional<Resource> find_resource(Address module, std::uint32_t type, std::uint32_t id) = 0;
+
+    // The method table of an interface in the caller's memory: one entry
+    // per method, in the interface's method order, each an address the
+    // caller's code can call. An object handed to the module is a block
+    // whose first address field holds this table's address.
+    virtual Address method_table(Interface kind) = 0;
+
+    // Typed access; `ok` is false when the bytes are not the caller's.
+    std::uint32_t read_u32(Address at, bool& ok);
+    bool write_u32(Address at, std::uint32_t value);
+    Address read_address(Address at, bool& ok);
+    bool write_address(Address at, Address value);
+    // A zero-terminated text of at most `longest` characters; nullopt when it
+    // runs out of the caller's memory or has no end within `longest`.
+    std::optional<std::string> read_text(Address at, std::size_t longest);
+};
+
+// Resource type numbers as Windows names them: integer types, and "WAVE".
+constexpr std::uint32_t resource_type_bitmap = 2;
+constexpr std::uint32_t resource_type_wave = 0x10000;
+
+}  // namespace win32
