@@ -54,7 +54,7 @@ std::optional<Bitmap> decode_dib(std::span<const unsigned char> bytes)
 
 std::optional<Bitmap> load_bitmap(const Module& module, std::uint32_t id)
 {
-    return decode_dib(frame::module_resource(module.handle(), frame::resource_type_bitmap, id));
+    return decode_dib(module.resource(frame::resource_type_bitmap, id));
 }
 
 }  // namespace host

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 namespace host {
 namespace {
@@ -41,17 +40,17 @@ double distance(Point from, Point to)
 // The needle turns clockwise from one entry to the next in table order, in
 // proportion to the value, and beyond either end at the nearest pair's rate.
 // Two entries on one point make no turn: a stop.
-NeedleShows needle_on_table(Point position, const NonlinearityEntry* table, std::size_t entries,
-                            double value)
+NeedleShows needle_on_table(Point position, const std::vector<TableEntry>& table, double value)
 {
+    const std::size_t entries = table.size();
     const bool rising = table[entries - 1].value >= table[0].value;
     auto before = [&](double a, double b) { return rising ? a < b : a > b; };
 
     std::size_t pair = 0;  // the pair (pair, pair + 1) that governs the value
     while (pair + 2 < entries && !before(value, table[pair + 1].value)) ++pair;
 
-    const NonlinearityEntry& from = table[pair];
-    const NonlinearityEntry& to = table[pair + 1];
+    const TableEntry& from = table[pair];
+    const TableEntry& to = table[pair + 1];
     const double start = heading_to(position, from.point);
     const double sweep = normalized_degrees(heading_to(position, to.point) - start);
     const double span = to.value - from.value;
@@ -75,18 +74,26 @@ NeedleShows needle_on_table(Point position, const NonlinearityEntry* table, std:
             .aim = aim};
 }
 
-// Looks up a value source, then lets the callback (if any) replace the value.
-double axis_value(ModuleVariable& source, ValueCallback callback, ElementHeader* element,
-                  const VariableStore& variables)
-{
-    return sane(callback ? callback(element) : variables.number(source.token));
-}
+// Everything one element's evaluation needs.
+struct Evaluation {
+    ModuleSpace& space;
+    const VariableStore& variables;
+    bool zeroed;  // a failure shows it as though its value sources read 0
 
-Shows needle_shows(Needle& needle, const VariableStore& variables)
+    // The axis's value: its value source, unless a value callback gives one.
+    double axis_value(const Element& element, std::size_t axis) const
+    {
+        const Address callback = element.callbacks[axis];
+        if (callback != 0) return sane(space.call_value_callback(callback, element.address));
+        return zeroed ? 0.0 : sane(variables.number(element.sources[axis].token));
+    }
+};
+
+Shows needle_shows(const Element& needle, const Evaluation& evaluation)
 {
-    variables.fill(needle.source);
-    const double value = axis_value(needle.source, needle.callback, &needle.header, variables);
-    if (needle.table) return needle_on_table(needle.header.position, needle.table, needle.table_entries, value);
+    const double value = evaluation.axis_value(needle, 0);
+    const std::vector<TableEntry>& table = needle.as<NeedleFields>().table;
+    if (!table.empty()) return needle_on_table(needle.position, table, value);
     const double rotation = normalized_degrees(value);
     return NeedleShows{.value = value,
                        .heading_degrees = normalized_degrees(rotation + 90.0),
@@ -94,32 +101,32 @@ Shows needle_shows(Needle& needle, const VariableStore& variables)
                        .aim = std::nullopt};
 }
 
-Shows string_shows(String700& string, const VariableStore& variables, TextBuffers& buffers)
+Shows string_shows(const Element& string, const Evaluation& evaluation, TextBuffers& buffers)
 {
-    for (ModuleVariable& source : string.sources) variables.fill(source);
-    string.text = buffers.buffer_for(string);
-    double value = variables.number(string.sources[0].token);
-    if (string.callback) value = string.callback(&string.header);
-    return StringShows{.text = string.text, .value = sane(value)};
+    const StringFields& fields = string.as<StringFields>();
+    const Address buffer = buffers.buffer_for(string);
+    evaluation.space.write_address(string.address + evaluation.space.layout().string.text, buffer);
+    double value = evaluation.zeroed ? 0.0 : evaluation.variables.number(string.sources[0].token);
+    if (string.callbacks[0] != 0) value = evaluation.space.call_value_callback(string.callbacks[0], string.address);
+    return StringShows{.text = evaluation.space.read_text(buffer, fields.character_count), .value = sane(value)};
 }
 
-Shows slider_shows(Slider& slider, const VariableStore& variables)
+Shows slider_shows(const Element& slider, const Evaluation& evaluation)
 {
-    variables.fill(slider.x.source);
-    variables.fill(slider.y.source);
-    const double x = axis_value(slider.x.source, slider.x_callback, &slider.header, variables);
-    const double y = axis_value(slider.y.source, slider.y_callback, &slider.header, variables);
-    return SliderShows{.x_value = x, .y_value = y, .offset = {x * slider.x.scale, y * slider.y.scale}};
+    const SliderFields& fields = slider.as<SliderFields>();
+    const double x = evaluation.axis_value(slider, 0);
+    const double y = evaluation.axis_value(slider, 1);
+    return SliderShows{.x_value = x, .y_value = y, .offset = {x * fields.x_scale, y * fields.y_scale}};
 }
 
-Shows icon_shows(Icon700& icon, const VariableStore& variables)
+Shows icon_shows(const Element& icon, const Evaluation& evaluation)
 {
-    variables.fill(icon.source);
-    const double value = axis_value(icon.source, icon.callback, &icon.header, variables);
+    const IconFields& fields = icon.as<IconFields>();
+    const double value = evaluation.axis_value(icon, 0);
     if (value == -1.0) return IconShows{.value = value, .image = -1, .bitmap_id = 0};
-    const double last = static_cast<double>(icon.image_count) - 1;
-    const int image = static_cast<int>(std::clamp(std::trunc(sane(value * icon.scale)), 0.0, last));
-    return IconShows{.value = value, .image = image, .bitmap_id = icon.header.bitmap_id + image};
+    const double last = static_cast<double>(fields.image_count) - 1;
+    const int image = static_cast<int>(std::clamp(std::trunc(sane(value * fields.scale)), 0.0, last));
+    return IconShows{.value = value, .image = image, .bitmap_id = icon.bitmap_id + image};
 }
 
 double travel(double value, double minimum, double maximum)
@@ -128,90 +135,77 @@ double travel(double value, double minimum, double maximum)
     return std::clamp((value - minimum) / (maximum - minimum), 0.0, 1.0);
 }
 
-Shows moving_image_shows(MovingImage& image, const VariableStore& variables)
+Shows moving_image_shows(const Element& image, const Evaluation& evaluation)
 {
-    variables.fill(image.x.source);
-    variables.fill(image.y.source);
-    const double x = axis_value(image.x.source, image.x_callback, &image.header, variables);
-    const double y = axis_value(image.y.source, image.y_callback, &image.header, variables);
+    const MovingImageFields& fields = image.as<MovingImageFields>();
+    const double x = evaluation.axis_value(image, 0);
+    const double y = evaluation.axis_value(image, 1);
     return MovingImageShows{.x_value = x,
                             .y_value = y,
-                            .x_travel = travel(x, image.x.minimum, image.x.maximum),
-                            .y_travel = travel(y, image.y.minimum, image.y.maximum)};
+                            .x_travel = travel(x, fields.x_minimum, fields.x_maximum),
+                            .y_travel = travel(y, fields.y_minimum, fields.y_maximum)};
 }
 
-Shows sprite_shows(Sprite& sprite, const VariableStore& variables)
+Shows sprite_shows(const Element& sprite, const Evaluation& evaluation)
 {
-    variables.fill(sprite.x.source);
-    variables.fill(sprite.y.source);
-    variables.fill(sprite.rotation.source);
-    const double x = axis_value(sprite.x.source, sprite.x_callback, &sprite.header, variables);
-    const double y = axis_value(sprite.y.source, sprite.y_callback, &sprite.header, variables);
-    const double turn =
-        axis_value(sprite.rotation.source, sprite.rotation_callback, &sprite.header, variables);
+    const SpriteFields& fields = sprite.as<SpriteFields>();
+    const double x = evaluation.axis_value(sprite, 0);
+    const double y = evaluation.axis_value(sprite, 1);
+    const double turn = evaluation.axis_value(sprite, 2);
     return SpriteShows{.x_value = x,
                        .y_value = y,
                        .rotation_value = turn,
-                       .shift = {x * sprite.x.scale, y * sprite.y.scale},
-                       .rotation_degrees = sane(turn * sprite.rotation.scale),
-                       .texture_scale_x = sprite.texture_scale_x,
-                       .texture_scale_y = sprite.texture_scale_y};
+                       .shift = {x * fields.x_scale, y * fields.y_scale},
+                       .rotation_degrees = sane(turn * fields.rotation_scale),
+                       .texture_scale_x = fields.texture_scale_x,
+                       .texture_scale_y = fields.texture_scale_y};
 }
 
-Shows element_shows(ElementHeader& element, const VariableStore& variables, TextBuffers& buffers)
+Shows element_shows(const Element& element, const Evaluation& evaluation, TextBuffers& buffers)
 {
+    for (const ValueSource& source : element.sources) {
+        evaluation.variables.fill(evaluation.space, source.address, evaluation.zeroed);
+    }
     switch (element.kind) {
     case ElementKind::needle:
-        return needle_shows(reinterpret_cast<Needle&>(element), variables);
+        return needle_shows(element, evaluation);
     case ElementKind::string:
-        return string_shows(reinterpret_cast<String700&>(element), variables, buffers);
+        return string_shows(element, evaluation, buffers);
     case ElementKind::slider:
-        return slider_shows(reinterpret_cast<Slider&>(element), variables);
+        return slider_shows(element, evaluation);
     case ElementKind::icon:
-        return icon_shows(reinterpret_cast<Icon700&>(element), variables);
+        return icon_shows(element, evaluation);
     case ElementKind::moving_image:
-        return moving_image_shows(reinterpret_cast<MovingImage&>(element), variables);
+        return moving_image_shows(element, evaluation);
     case ElementKind::sprite:
-        return sprite_shows(reinterpret_cast<Sprite&>(element), variables);
+        return sprite_shows(element, evaluation);
     case ElementKind::static_image:
         break;
     }
     return StaticImageShows{};
 }
 
-std::vector<FailureBinding> active_bindings(const ElementHeader& element,
-                                            const std::set<std::uint32_t>& active_failures)
+std::vector<FailureBinding> active_bindings(const Element& element, const std::set<std::uint32_t>& active_failures)
 {
     std::vector<FailureBinding> bindings;
-    if (!element.failures) return bindings;
-    for (const FailureBinding* binding = element.failures; binding->key != 0; ++binding) {
-        if (active_failures.count(binding->key)) bindings.push_back(*binding);
+    for (const FailureBinding& binding : element.failures) {
+        if (active_failures.count(binding.key)) bindings.push_back(binding);
     }
     return bindings;
 }
 
-void visit(ElementHeader* element, int depth,
-           const std::function<void(ElementHeader*, int)>& each)
-{
-    each(element, depth);
-    if (!element->following) return;
-    for (ElementHeader* const* next = element->following; *next; ++next) visit(*next, depth + 1, each);
-}
-
 }  // namespace
 
-char* TextBuffers::buffer_for(const String700& string)
+TextBuffers::~TextBuffers()
 {
-    auto& buffer = buffers_[&string.header];
-    if (!buffer) buffer = std::make_unique<char[]>(string.character_count + 1);
-    return buffer.get();
+    for (const auto& [string, buffer] : buffers_) space_.release(buffer);
 }
 
-std::vector<ElementHeader*> elements_in_drawing_order(const GaugeHeader& gauge)
+Address TextBuffers::buffer_for(const Element& string)
 {
-    std::vector<ElementHeader*> order;
-    visit(gauge.root[0], 0, [&](ElementHeader* element, int) { order.push_back(element); });
-    return order;
+    Address& buffer = buffers_[string.address];
+    if (buffer == 0) buffer = space_.allocate(string.as<StringFields>().character_count + 1);
+    return buffer;
 }
 
 bool ElementState::has_failure_action(std::uint32_t action) const
@@ -220,28 +214,32 @@ bool ElementState::has_failure_action(std::uint32_t action) const
                        [&](const FailureBinding& binding) { return binding.action == action; });
 }
 
-std::vector<ElementState> update_elements(const GaugeHeader& gauge, const VariableStore& variables,
-                                          const std::set<std::uint32_t>& active_failures,
-                                          TextBuffers& buffers, const std::vector<ElementState>& previous)
+std::vector<ElementState> update_elements(ModuleSpace& space, Address root, const VariableStore& variables,
+                                          const std::set<std::uint32_t>& active_failures, TextBuffers& buffers,
+                                          const std::vector<ElementState>& previous)
 {
-    const VariableStore zero_variables = variables.zeroed();
     std::vector<ElementState> states;
-    visit(gauge.root[0], 0, [&](ElementHeader* element, int depth) {
-        ElementState state = {.element = element,
+    for (const auto& [address, depth] : element_tree(space, root)) {
+        ElementState state = {.element = read_element(space, address),
                               .depth = depth,
                               .hidden = false,
-                              .failures = active_bindings(*element, active_failures),
+                              .failures = {},
                               .shows = StaticImageShows{}};
-        const bool zeroed = state.has_failure_action(failure_zeroes);
-        state.shows = element_shows(*element, zeroed ? zero_variables : variables, buffers);
-        state.hidden = (element->image_flags & image_hidden) != 0;
+        state.failures = active_bindings(state.element, active_failures);
+        const Evaluation evaluation = {
+            .space = space, .variables = variables, .zeroed = state.has_failure_action(failure_zeroes)};
+        state.shows = element_shows(state.element, evaluation, buffers);
+        // A value callback may have set or cleared the hidden bit.
+        state.element.image_flags = space.read_u32(address + space.layout().element.image_flags);
+        state.hidden = (state.element.image_flags & image_hidden) != 0;
         if (state.has_failure_action(failure_freezes)) {
-            const auto before = std::find_if(previous.begin(), previous.end(),
-                                             [&](const ElementState& old) { return old.element == element; });
+            const auto before = std::find_if(previous.begin(), previous.end(), [&](const ElementState& old) {
+                return old.element.address == address;
+            });
             if (before != previous.end()) state.shows = before->shows;
         }
         states.push_back(std::move(state));
-    });
+    }
     return states;
 }
 

@@ -22,6 +22,7 @@
 //   undrawn.
 
 #include "frame/records.h"
+#include "host/descriptors.h"
 #include "host/variable_store.h"
 
 #include <cstdint>
@@ -94,9 +95,9 @@ enum FailureAction : std::uint32_t {
 };
 
 struct ElementState {
-    frame::ElementHeader* element;
-    int depth;  // 0 for the root
-    bool hidden;  // the hidden bit of the image flags
+    Element element;  // its fields at this frame, read after its value callbacks ran
+    int depth;        // 0 for the root
+    bool hidden;      // the hidden bit of the image flags
     std::vector<frame::FailureBinding> failures;  // bindings whose failure is active
     Shows shows;
 
@@ -105,27 +106,28 @@ struct ElementState {
     bool drawn() const { return !hidden && !has_failure_action(failure_blanks); }
 };
 
-// The text buffers of one placed gauge, each exactly its string's
-// character count + 1 bytes.
+// The text buffers of one placed gauge in its module's memory, each exactly
+// its string's character count + 1 bytes, released with the placement.
 class TextBuffers {
 public:
-    char* buffer_for(const frame::String700& string);
+    explicit TextBuffers(ModuleSpace& space) : space_(space) {}
+    ~TextBuffers();
+    TextBuffers(const TextBuffers&) = delete;
+    TextBuffers& operator=(const TextBuffers&) = delete;
+
+    Address buffer_for(const Element& string);
 
 private:
-    std::map<const frame::ElementHeader*, std::unique_ptr<char[]>> buffers_;
+    ModuleSpace& space_;
+    std::map<Address, Address> buffers_;  // string element -> its buffer
 };
 
-// The elements in drawing order: the root first, then each following list in
-// order, depth first, so every element lies over the one that names it.
-std::vector<frame::ElementHeader*> elements_in_drawing_order(const frame::GaugeHeader& gauge);
-
-// Updates every element of the gauge and returns what each shows, in
-// drawing order. Runs the gauge's value callbacks. `previous` is what the
-// elements showed at the gauge's last frame, kept by frozen elements.
-std::vector<ElementState> update_elements(const frame::GaugeHeader& gauge,
-                                          const VariableStore& variables,
+// Updates every element of the gauge whose root element is `root` and
+// returns what each shows, in drawing order. Runs the gauge's value
+// callbacks. `previous` is what the elements showed at the gauge's last
+// frame, kept by frozen elements.
+std::vector<ElementState> update_elements(ModuleSpace& space, Address root, const VariableStore& variables,
                                           const std::set<std::uint32_t>& active_failures,
-                                          TextBuffers& buffers,
-                                          const std::vector<ElementState>& previous);
+                                          TextBuffers& buffers, const std::vector<ElementState>& previous);
 
 }  // namespace host

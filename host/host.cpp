@@ -6,29 +6,59 @@ namespace host {
 
 using namespace frame;
 
-PlacedGauge::PlacedGauge(const Module& module, GaugeHeader& header, std::optional<std::string> parameter_text)
-    : module_(module), header_(header), parameter_text_(std::move(parameter_text)), mouse_(header.mouse_areas)
+namespace {
+
+enum LifecycleStep { step_1, step_2, step_3, step_4, step_5, step_6, step_7 };
+
+Address place_text(ModuleSpace& space, const std::string& text)
 {
+    const Address at = space.allocate(text.size() + 1);
+    space.write(at, text.c_str(), text.size() + 1);
+    return at;
+}
+
+}  // namespace
+
+PlacedGauge::PlacedGauge(const Module& module, const GaugeDescription& gauge,
+                         std::optional<std::string> parameter_text)
+    : module_(module),
+      description_(gauge),
+      parameter_text_(parameter_text ? place_text(module.space(), *parameter_text) : 0),
+      mouse_(gauge.mouse_areas),
+      click_record_(module.space().allocate(module.space().layout().click.size)),
+      buffers_(module.space())
+{
+}
+
+PlacedGauge::~PlacedGauge()
+{
+    module_.space().release(click_record_);
+    if (parameter_text_ != 0) module_.space().release(parameter_text_);
 }
 
 const ElementState* PlacedGauge::element(ElementKind kind, std::size_t nth) const
 {
     for (const ElementState& state : elements_) {
-        if (state.element->kind == kind && nth-- == 0) return &state;
+        if (state.element.kind == kind && nth-- == 0) return &state;
     }
     return nullptr;
 }
 
 std::array<std::uint32_t, 2> PlacedGauge::host_area_words() const
 {
-    // Both versions hold at least the twelve words of a version-700 header.
-    const auto& gauge = reinterpret_cast<const Gauge<700>&>(header_);
-    return {gauge.host_area[6], gauge.host_area[7]};
+    return {description_.host_area[6], description_.host_area[7]};
 }
 
 void PlacedGauge::bind() const
 {
-    header_.parameter_text = parameter_text_ ? parameter_text_->c_str() : nullptr;
+    ModuleSpace& space = module_.space();
+    space.write_address(description_.address + space.layout().gauge.parameter_text, parameter_text_);
+}
+
+void PlacedGauge::reread()
+{
+    description_ = read_gauge(module_.space(), description_.address);
+    mouse_ = MouseMap(description_.mouse_areas);
 }
 
 Host::Host() : services_(variables_) {}
@@ -36,40 +66,41 @@ Host::Host() : services_(variables_) {}
 Host::~Host()
 {
     while (!placed_.empty()) remove(*placed_.back());
+    for (const auto& module : modules_) variables_.forget(module->space());
 }
 
 const Module& Host::load(const std::string& path)
 {
-    modules_.push_back(std::make_unique<Module>(path, services_.table()));
+    modules_.push_back(std::make_unique<Module>(path, services_));
     return *modules_.back();
 }
 
 // Version-700 gauges carry lifecycle routines; this host calls steps 1 and 2
 // when it places the gauge, 3 to 5 around each update and 6 and 7 when it
 // discards it.
-PlacedGauge& Host::place(const Module& module, std::string_view gauge_name,
-                         std::optional<std::string> parameter_text)
+PlacedGauge& Host::place(const Module& module, std::string_view gauge_name, std::optional<std::string> parameter_text)
 {
-    GaugeHeader* header = module.gauge(gauge_name);
-    if (!header) throw ModuleError("no gauge named " + std::string(gauge_name));
-    placed_.push_back(std::make_unique<PlacedGauge>(module, *header, std::move(parameter_text)));
-    PlacedGauge& gauge = *placed_.back();
-    gauge.bind();
-    if (header->version == 700) {
-        if (header->lifecycle.step_1) header->lifecycle.step_1();
-        if (header->lifecycle.step_2) header->lifecycle.step_2(0);
+    const GaugeDescription* gauge = module.gauge(gauge_name);
+    if (!gauge) throw ModuleError("no gauge named " + std::string(gauge_name));
+    placed_.push_back(std::make_unique<PlacedGauge>(module, *gauge, std::move(parameter_text)));
+    PlacedGauge& placed = *placed_.back();
+    placed.bind();
+    if (gauge->version == 700) {
+        if (gauge->lifecycle[step_1]) module.call_routine(gauge->lifecycle[step_1]);
+        if (gauge->lifecycle[step_2]) module.call_routine(gauge->lifecycle[step_2], 0);
     }
-    send_service(gauge, service_set_up, module.handle());
-    return gauge;
+    send_service(placed, service_set_up, module.handle());
+    placed.reread();
+    return placed;
 }
 
 void Host::remove(PlacedGauge& gauge)
 {
     send_service(gauge, service_discard, 0);
-    const Lifecycle& lifecycle = gauge.header().lifecycle;
-    if (gauge.header().version == 700) {
-        if (lifecycle.step_6) lifecycle.step_6();
-        if (lifecycle.step_7) lifecycle.step_7();
+    const GaugeDescription& description = gauge.description();
+    if (description.version == 700) {
+        if (description.lifecycle[step_6]) gauge.module().call_routine(description.lifecycle[step_6]);
+        if (description.lifecycle[step_7]) gauge.module().call_routine(description.lifecycle[step_7]);
     }
     std::erase_if(placed_, [&](const auto& placed) { return placed.get() == &gauge; });
 }
@@ -86,12 +117,14 @@ void Host::run_frame()
 void Host::update(PlacedGauge& gauge)
 {
     gauge.bind();
-    const Lifecycle& lifecycle = gauge.header().lifecycle;
-    const bool forwards = gauge.header().version == 700;
-    if (forwards && lifecycle.step_3) lifecycle.step_3();
-    gauge.elements_ = update_elements(gauge.header(), variables_, failures_, gauge.buffers_, gauge.elements_);
-    if (forwards && lifecycle.step_4) lifecycle.step_4();
-    if (forwards && lifecycle.step_5) lifecycle.step_5(frames_);
+    const GaugeDescription& description = gauge.description();
+    const Module& module = gauge.module();
+    const bool forwards = description.version == 700;
+    if (forwards && description.lifecycle[step_3]) module.call_routine(description.lifecycle[step_3]);
+    gauge.elements_ = update_elements(module.space(), description.root, variables_, failures_, gauge.buffers_,
+                                      gauge.elements_);
+    if (forwards && description.lifecycle[step_4]) module.call_routine(description.lifecycle[step_4]);
+    if (forwards && description.lifecycle[step_5]) module.call_routine(description.lifecycle[step_5], frames_);
 }
 
 MouseOutcome Host::mouse(PlacedGauge& gauge, int x, int y, std::uint32_t action)
@@ -99,12 +132,16 @@ MouseOutcome Host::mouse(PlacedGauge& gauge, int x, int y, std::uint32_t action)
     const ResolvedArea* child = gauge.mouse().child_for(x, y, action);
     if (!child) return {};
     MouseOutcome outcome = {.area = child};
-    if (child->area->key_event != 0) {
-        services_.trigger_key_event(child->area->key_event, 0);
-    } else if (child->area->function) {
+    if (child->area.key_event != 0) {
+        services_.trigger_key_event(child->area.key_event, 0);
+    } else if (child->area.function != 0) {
         gauge.bind();
-        ClickRecord click = {.x = x - child->box.x, .y = y - child->box.y, .gauge = &gauge.header()};
-        outcome.result = child->area->function(&click, action);
+        ModuleSpace& space = gauge.module().space();
+        const RecordLayout::Click& click = space.layout().click;
+        space.write_u32(gauge.click_record_ + click.x, static_cast<std::uint32_t>(x - child->box.x));
+        space.write_u32(gauge.click_record_ + click.y, static_cast<std::uint32_t>(y - child->box.y));
+        space.write_address(gauge.click_record_ + click.gauge, gauge.description().address);
+        outcome.result = space.call_mouse_function(child->area.function, gauge.click_record_, action);
     }
     return outcome;
 }
@@ -123,11 +160,12 @@ void Host::set_failure(std::uint32_t key, bool active)
     }
 }
 
-void Host::send_service(PlacedGauge& gauge, std::uint32_t service, std::uintptr_t extra)
+void Host::send_service(PlacedGauge& gauge, std::uint32_t service, Address extra)
 {
-    if (!gauge.header().service) return;
+    if (gauge.description().service == 0) return;
     gauge.bind();
-    gauge.header().service(&gauge.header(), service, extra);
+    gauge.module().space().call_service_callback(gauge.description().service, gauge.description().address, service,
+                                                 extra);
 }
 
 }  // namespace host

@@ -22,15 +22,20 @@ namespace host {
 
 class PlacedGauge {
 public:
-    PlacedGauge(const Module& module, frame::GaugeHeader& header, std::optional<std::string> parameter_text);
+    PlacedGauge(const Module& module, const GaugeDescription& gauge, std::optional<std::string> parameter_text);
+    ~PlacedGauge();
+    PlacedGauge(const PlacedGauge&) = delete;
+    PlacedGauge& operator=(const PlacedGauge&) = delete;
 
-    frame::GaugeHeader& header() const { return header_; }
     const Module& module() const { return module_; }
+    // The gauge's descriptors as they stood after its set-up (which may
+    // change its root bitmap, tooltips and fonts).
+    const GaugeDescription& description() const { return description_; }
+    const std::string& name() const { return description_.name; }
     const MouseMap& mouse() const { return mouse_; }
 
-    // Words seven and eight of the header's host area (12 words in a
-    // version-700 header, 25 in version 800), as the module gives them. This
-    // host keeps them for display and gives them no further meaning.
+    // Words seven and eight of the header's host area, as the module gives
+    // them. This host keeps them for display and gives them no further meaning.
     std::array<std::uint32_t, 2> host_area_words() const;
 
     // What the elements showed at the last frame, in drawing order.
@@ -42,11 +47,14 @@ private:
     friend class Host;
     // Points the shared descriptors at this placement before its code runs.
     void bind() const;
+    // Reads the descriptors again, after the set-up service.
+    void reread();
 
     const Module& module_;
-    frame::GaugeHeader& header_;
-    std::optional<std::string> parameter_text_;
+    GaugeDescription description_;
+    Address parameter_text_ = 0;  // in the module's memory; 0: none
     MouseMap mouse_;
+    Address click_record_;
     TextBuffers buffers_;
     std::vector<ElementState> elements_;
 };
@@ -88,7 +96,7 @@ public:
     std::uint32_t frames() const { return frames_; }
 
 private:
-    void send_service(PlacedGauge& gauge, std::uint32_t service, std::uintptr_t extra);
+    void send_service(PlacedGauge& gauge, std::uint32_t service, Address extra);
     void update(PlacedGauge& gauge);
 
     VariableStore variables_;

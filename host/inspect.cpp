@@ -1,6 +1,7 @@
 #include "host/inspect.h"
 
-#include "frame/image_layout.h"
+#include "frame/layout.h"
+#include "host/descriptors.h"
 #include "host/module_limits.h"
 
 #include <cstdio>
@@ -19,8 +20,6 @@ using namespace limits;
 constexpr std::size_t most_sections = 96;
 constexpr std::size_t most_exports = 65536;
 constexpr std::size_t most_imports = 256;
-constexpr int deepest_element = 32;
-constexpr std::size_t most_following = 256;
 constexpr std::size_t longest_name = 256;
 constexpr std::size_t largest_file = 64u << 20;
 
@@ -40,7 +39,7 @@ std::uint32_t little_u32(const unsigned char* bytes)
 
 // The file as the loader would map it: sections at their addresses, the
 // part of a section beyond its file data reads as zeros.
-class Image {
+class Image final : public ModuleMemory {
 public:
     explicit Image(std::span<const unsigned char> file) : file_(file)
     {
@@ -80,6 +79,16 @@ public:
         }
     }
 
+    const RecordLayout& layout() const override { return frame::image32; }
+
+    // An address as the module sees it at its preferred base.
+    void read(Address at, void* out, std::size_t size) const override
+    {
+        if (at < image_base_ || at - image_base_ > 0xFFFFFFFFu || !read(static_cast<std::uint32_t>(at - image_base_), out, size)) {
+            throw ModuleFault("address " + hex_address(at) + " lies outside the image");
+        }
+    }
+
     std::uint32_t image_base() const { return image_base_; }
     std::uint32_t export_directory() const { return export_directory_; }
     std::uint32_t import_directory() const { return import_directory_; }
@@ -88,6 +97,7 @@ public:
     // all lie within one section.
     bool read(std::uint32_t address, void* out, std::size_t length) const
     {
+        if (length == 0) return true;
         for (const Section& section : sections_) {
             const std::uint64_t extent = std::max(section.virtual_size, section.raw_size);
             if (address < section.address || address - section.address + std::uint64_t(length) > extent) continue;
@@ -115,15 +125,6 @@ public:
         return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     }
 
-    double f64(std::uint32_t address, const char* what) const
-    {
-        unsigned char bytes[8];
-        if (!read(address, bytes, 8)) refuse(std::string(what) + " lies outside the image");
-        double value;
-        std::memcpy(&value, bytes, 8);  // the image is little-endian, like every host of this tool
-        return value;
-    }
-
     std::string text(std::uint32_t address, const char* what) const
     {
         std::string result;
@@ -134,13 +135,6 @@ public:
             result += c;
         }
         refuse(std::string(what) + " has no end within " + std::to_string(longest_name) + " characters");
-    }
-
-    // A preferred-base address of the image as a relative address.
-    std::uint32_t relative(std::uint32_t address, const char* what) const
-    {
-        if (address < image_base_) refuse(std::string(what) + " points below the image");
-        return address - image_base_;
     }
 
 private:
@@ -198,138 +192,6 @@ std::vector<std::string> imported_dlls(const Image& image)
     }
 }
 
-class GaugeReader {
-public:
-    GaugeReader(const Image& image, InspectedGauge& gauge) : image_(image), gauge_(gauge) {}
-
-    void element(std::uint32_t address, int depth)
-    {
-        if (depth > deepest_element) refuse("element tree deeper than " + std::to_string(deepest_element));
-        if (gauge_.elements.size() == most_elements) refuse("more than " + std::to_string(most_elements) + " elements");
-        const std::uint32_t at = image_.relative(address, "element");
-        const std::uint32_t kind = image_.u32(at + image::element::kind, "element");
-        if (kind > static_cast<std::uint32_t>(ElementKind::sprite)) {
-            refuse("element of unknown kind " + std::to_string(kind));
-        }
-        InspectedElement element = {
-            .kind = static_cast<ElementKind>(kind),
-            .depth = depth,
-            .bitmap_id = image_.u32(at + image::element::bitmap_id, "element"),
-            .position = point(at + image::element::position),
-            .pivot = point(at + image::element::pivot),
-            .image_flags = image_.u32(at + image::element::image_flags, "element"),
-            .sources = {},
-            .table = {},
-            .failures = {},
-        };
-        const image::KindLayout& layout = image::kind_layout[kind];
-        for (std::size_t i = 0; i < layout.source_count; ++i) {
-            const bool has_callback =
-                i < layout.callback_count && image_.u32(at + layout.callbacks[i], "value callback") != 0;
-            element.sources.push_back(
-                {.token = image_.u32(at + layout.sources[i], "value source"), .callback = has_callback});
-        }
-        if (element.kind == ElementKind::needle) element.table = needle_table(at);
-        element.failures = failures(image_.u32(at + image::element::failures, "element"));
-        gauge_.elements.push_back(std::move(element));
-
-        const std::uint32_t following = image_.u32(at + image::element::following, "element");
-        if (following == 0) return;
-        const std::uint32_t list = image_.relative(following, "following elements");
-        for (std::uint32_t i = 0;; ++i) {
-            if (i == most_following) refuse("following elements without a null end");
-            const std::uint32_t next = image_.u32(list + 4 * i, "following elements");
-            if (next == 0) return;
-            this->element(next, depth + 1);
-        }
-    }
-
-    void mouse_areas(std::uint32_t address)
-    {
-        if (address == 0) return;
-        const std::uint32_t list = image_.relative(address, "mouse areas");
-        for (std::uint32_t i = 0;; ++i) {
-            if (i == most_mouse_areas) refuse("mouse area list without an end");
-            const std::uint32_t at = list + i * image::mouse_area::size;
-            const std::uint32_t kind = image_.u32(at + image::mouse_area::kind, "mouse area");
-            if (kind > static_cast<std::uint32_t>(AreaKind::user)) refuse("mouse area of unknown kind " + std::to_string(kind));
-            const std::uint32_t box = at + image::mouse_area::box;
-            gauge_.mouse_areas.push_back({
-                .kind = static_cast<AreaKind>(kind),
-                .box = {signed32(box), signed32(box + 4), signed32(box + 8), signed32(box + 12)},
-                .cursor = signed32(at + image::mouse_area::cursor),
-                .tooltip_id = image_.u32(at + image::mouse_area::tooltip_id, "mouse area"),
-                .click_mask = image_.u32(at + image::mouse_area::click_mask, "mouse area"),
-                .key_event = image_.u32(at + image::mouse_area::key_event, "mouse area"),
-                .function = image_.u32(at + image::mouse_area::function, "mouse area") != 0,
-            });
-            if (kind == static_cast<std::uint32_t>(AreaKind::end_of_list)) return;
-        }
-    }
-
-private:
-    std::int32_t signed32(std::uint32_t at) const { return static_cast<std::int32_t>(image_.u32(at, "record")); }
-    Point point(std::uint32_t at) const { return {signed32(at), signed32(at + 4)}; }
-
-    std::vector<NonlinearityEntry> needle_table(std::uint32_t needle) const
-    {
-        std::vector<NonlinearityEntry> table;
-        const std::uint32_t address = image_.u32(needle + image::needle::table, "needle");
-        if (address == 0) return table;
-        const std::uint32_t entries = image_.u32(needle + image::needle::table_entries, "needle");
-        if (entries < 2 || entries > most_table_entries) refuse("needle table with " + std::to_string(entries) + " entries");
-        const std::uint32_t start = image_.relative(address, "needle table");
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            const std::uint32_t at = start + i * image::table_entry::size;
-            table.push_back({.point = point(at + image::table_entry::point),
-                             .value = image_.f64(at + image::table_entry::value, "needle table"),
-                             .host_field = 0});
-        }
-        return table;
-    }
-
-    std::vector<FailureBinding> failures(std::uint32_t address) const
-    {
-        std::vector<FailureBinding> bindings;
-        if (address == 0) return bindings;
-        const std::uint32_t list = image_.relative(address, "failure bindings");
-        for (std::uint32_t i = 0;; ++i) {
-            if (i == most_failure_bindings) refuse("failure binding list without an end");
-            const std::uint32_t at = list + i * image::failure::size;
-            const std::uint32_t key = image_.u32(at + image::failure::key, "failure binding");
-            if (key == 0) return bindings;
-            bindings.push_back({.key = key, .action = image_.u32(at + image::failure::action, "failure binding"), .zero = 0});
-        }
-    }
-
-    const Image& image_;
-    InspectedGauge& gauge_;
-};
-
-InspectedGauge read_gauge(const Image& image, std::uint32_t address)
-{
-    const std::uint32_t at = image.relative(address, "gauge header");
-    InspectedGauge gauge = {
-        .name = image.text(image.relative(image.u32(at + image::gauge::name, "gauge header"), "gauge name"), "gauge name"),
-        .version = image.u32(at + image::gauge::version, "gauge header"),
-        .default_width_mm = image.u32(at + image::gauge::default_width_mm, "gauge header"),
-        .service = image.u32(at + image::gauge::service, "gauge header") != 0,
-        .elements = {},
-        .mouse_areas = {},
-    };
-    if (gauge.version != 700 && gauge.version != 800) {
-        refuse("gauge " + gauge.name + " has version " + std::to_string(gauge.version));
-    }
-    GaugeReader reader(image, gauge);
-    const std::uint32_t root_slot = image.u32(at + image::gauge::root, "gauge header");
-    if (root_slot == 0) refuse("gauge " + gauge.name + " has no root element");
-    const std::uint32_t root = image.u32(image.relative(root_slot, "root slot"), "root slot");
-    if (root == 0) refuse("gauge " + gauge.name + " has no root element");
-    reader.element(root, 0);
-    reader.mouse_areas(image.u32(at + image::gauge::mouse_areas, "gauge header"));
-    return gauge;
-}
-
 const char* kind_name(ElementKind kind)
 {
     static const char* const names[] = {"static image", "needle", "string", "slider",
@@ -359,23 +221,23 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
     if (linkage == 0) refuse("exports no Linkage");
     if (find_export(image, "ImportTable") == 0) refuse("exports no ImportTable");
 
-    InspectedModule module = {
-        .image_base = image.image_base(),
-        .module_id = image.u32(linkage + image::linkage::module_id, "Linkage"),
-        .module_version = image.u32(linkage + image::linkage::module_version, "Linkage"),
-        .gauges = {},
-        .imports = imported_dlls(image),
-    };
-    if (module.module_id != frame::module_id) {
-        refuse("Linkage has module id " + std::to_string(module.module_id) + ", not 19");
+    try {
+        InspectedModule module = {
+            .image_base = image.image_base(),
+            .linkage = read_linkage(image, Address(image.image_base()) + linkage),
+            .gauges = {},
+            .imports = imported_dlls(image),
+        };
+        if (module.linkage.module_id != frame::module_id) {
+            refuse("Linkage has module id " + std::to_string(module.linkage.module_id) + ", not 19");
+        }
+        for (const Address header : module.linkage.gauges) module.gauges.push_back(read_gauge(image, header));
+        return module;
+    } catch (const DescriptorError& error) {
+        refuse(error.what());
+    } catch (const ModuleFault& error) {
+        refuse(error.what());
     }
-    for (std::uint32_t i = 0;; ++i) {
-        if (i == most_gauges) refuse("gauge list has no null end within " + std::to_string(most_gauges) + " entries");
-        const std::uint32_t header = image.u32(linkage + image::linkage::gauges + 4 * i, "gauge list");
-        if (header == 0) break;
-        module.gauges.push_back(read_gauge(image, header));
-    }
-    return module;
 }
 
 InspectedModule inspect_module_file(const std::string& path)
@@ -395,18 +257,18 @@ std::string describe(const InspectedModule& module)
 {
     std::ostringstream out;
     out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
-    out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.module_id,
-                  module.module_version, static_cast<unsigned>(module.gauges.size()));
+    out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.linkage.module_id,
+                  module.linkage.module_version, static_cast<unsigned>(module.gauges.size()));
     out << "imports:";
     for (const std::string& dll : module.imports) out << ' ' << dll;
     out << '\n';
 
-    for (const InspectedGauge& gauge : module.gauges) {
+    for (const GaugeDescription& gauge : module.gauges) {
         out << format("\ngauge %s: version %u, default width %u mm, service callback %s\n", gauge.name.c_str(),
                       gauge.version, gauge.default_width_mm, gauge.service ? "yes" : "none");
         out << "  elements:\n";
-        for (const InspectedElement& element : gauge.elements) {
-            const std::string indent(4 + 2 * element.depth, ' ');
+        for (const auto& [element, depth] : gauge.elements) {
+            const std::string indent(4 + 2 * depth, ' ');
             out << indent << kind_name(element.kind);
             if (element.bitmap_id == frame::invisible_bitmap) {
                 out << format(", no bitmap, at (%d, %d)", element.position.x, element.position.y);
@@ -417,26 +279,27 @@ std::string describe(const InspectedModule& module)
                 out << format(", pivot (%d, %d)", element.pivot.x, element.pivot.y);
             }
             out << format(", flags 0x%X", element.image_flags);
-            for (const InspectedSource& source : element.sources) {
-                out << format(", token %u%s", source.token, source.callback ? " + callback" : "");
+            for (std::size_t i = 0; i < element.sources.size(); ++i) {
+                const bool callback = i < element.callbacks.size() && element.callbacks[i] != 0;
+                out << format(", token %u%s", element.sources[i].token, callback ? " + callback" : "");
             }
             for (const FailureBinding& failure : element.failures) {
                 out << format(", failure %u action %u", failure.key, failure.action);
             }
             out << '\n';
-            if (!element.table.empty()) {
+            const auto* needle = std::get_if<NeedleFields>(&element.fields);
+            if (needle && !needle->table.empty()) {
                 out << indent << "  table:";
                 const char* separator = " ";
-                for (const NonlinearityEntry& entry : element.table) {
-                    const double value = entry.value;
-                    out << separator << format("(%d, %d) %g", entry.point.x, entry.point.y, value);
+                for (const TableEntry& entry : needle->table) {
+                    out << separator << format("(%d, %d) %g", entry.point.x, entry.point.y, entry.value);
                     separator = "; ";
                 }
                 out << '\n';
             }
         }
         out << "  mouse areas:\n";
-        for (const InspectedArea& area : gauge.mouse_areas) {
+        for (const MouseArea& area : gauge.mouse_areas) {
             out << "    " << area_name(area.kind);
             if (area.kind == AreaKind::parent || area.kind == AreaKind::child) {
                 out << format(", box %d %d %d %d", area.box.x, area.box.y, area.box.width, area.box.height);

@@ -70,7 +70,7 @@ constexpr std::uint32_t ticks_per_frame = 18;  // far enough apart that every te
 void click_area_with_cursor(host::Host& host, host::PlacedGauge& gauge, std::int32_t cursor)
 {
     for (const host::ResolvedArea& child : gauge.mouse().children()) {
-        if (child.area->cursor != cursor) continue;
+        if (child.area.cursor != cursor) continue;
         host.mouse(gauge, child.box.x + child.box.width / 2, child.box.y + child.box.height / 2);
         return;
     }
@@ -97,7 +97,7 @@ int show_gps_readout(const std::string& module_path, const std::vector<std::stri
         host.run_frame();
         std::printf("\nMode %d, %s:\n", mode, modes[mode - 1]);
         for (const host::ElementState& state : readout.elements()) {
-            const frame::Point at = state.element->position;
+            const frame::Point at = state.element.position;
             if (const auto* text = std::get_if<host::StringShows>(&state.shows)) {
                 std::printf("  text at (%3d, %3d)  \"%s\"\n", at.x, at.y, text->text.c_str());
             } else if (const auto* bar = std::get_if<host::SliderShows>(&state.shows)) {
@@ -134,9 +134,9 @@ int render(const RenderRequest& request)
     std::vector<const host::PlacedGauge*> placed;
     for (const std::string& path : request.modules) {
         const host::Module& module = host.load(path);
-        for (const frame::GaugeHeader* header : module.gauges()) {
-            const bool wanted = request.gauge.empty() ? true : placed.empty() && request.gauge == header->name;
-            if (wanted) placed.push_back(&host.place(module, header->name));
+        for (const host::GaugeDescription& gauge : module.gauges()) {
+            const bool wanted = request.gauge.empty() ? true : placed.empty() && request.gauge == gauge.name;
+            if (wanted) placed.push_back(&host.place(module, gauge.name));
         }
     }
     if (placed.empty()) throw host::ModuleError("no gauge named " + request.gauge);

@@ -1,146 +1,80 @@
 #include "host/module_loader.h"
 
-#include "host/module_check.h"
-#include "host/module_limits.h"
+#include "host/backends.h"
+#include "host/panel_services.h"
 
-#include <cstring>
-#include <utility>
 #include <filesystem>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
+#include <fstream>
 
 namespace host {
 namespace {
 
-using limits::most_gauges;
-
-#if defined(_WIN32)
-constexpr const char* module_suffix = ".gau";
-
-void* open_library(const std::string& path, std::string& error)
+// A Windows module file begins with the letters MZ.
+bool is_windows_module(const std::string& path)
 {
-    HMODULE library = LoadLibraryA(path.c_str());
-    if (!library) error = "LoadLibrary failed with error " + std::to_string(GetLastError());
-    return reinterpret_cast<void*>(library);
+    char magic[2] = {};
+    std::ifstream(path, std::ios::binary).read(magic, sizeof magic);
+    return magic[0] == 'M' && magic[1] == 'Z';
 }
-
-void* find_symbol(void* library, const char* name)
-{
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-void close_library(void* library)
-{
-    FreeLibrary(static_cast<HMODULE>(library));
-}
-
-std::filesystem::path program_path()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
-}
-#else
-constexpr const char* module_suffix = ".so";
-
-void* open_library(const std::string& path, std::string& error)
-{
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) error = dlerror();
-    return library;
-}
-
-void* find_symbol(void* library, const char* name)
-{
-    return dlsym(library, name);
-}
-
-void close_library(void* library)
-{
-    dlclose(library);
-}
-
-std::filesystem::path program_path()
-{
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
-#endif
 
 }  // namespace
 
-Module::Module(const std::string& path, frame::ServiceEntry* services)
+Module::Module(const std::string& path, PanelServices& services) : path_(path), emulated_(is_windows_module(path))
 {
-    std::string error;
-    library_ = open_library(path, error);
-    if (!library_) throw ModuleError(path + ": cannot load: " + error);
+    try {
+        backend_ = emulated_ ? load_emulated_module(path) : load_native_module(path);
+    } catch (const ModuleFault& fault) {
+        const std::string reason = fault.what();
+        throw ModuleError(reason.starts_with(path) ? reason : path + ": " + reason);
+    }
 
-    linkage_ = static_cast<frame::LinkageHead*>(find_symbol(library_, "Linkage"));
-    import_table_ = static_cast<frame::ImportEntry*>(find_symbol(library_, "ImportTable"));
-    std::string problem;
-    if (!linkage_) {
-        problem = "exports no Linkage";
-    } else if (!import_table_) {
-        problem = "exports no ImportTable";
-    } else if (linkage_->module_id != frame::module_id) {
-        problem = "Linkage has module id " + std::to_string(linkage_->module_id) + ", not 19";
-    } else if (import_table_[0].id != frame::import_panel_services) {
-        problem = "ImportTable's first entry is not the panel services entry";
-    } else {
-        frame::GaugeHeader* const* list = linkage_->gauges;
-        for (std::size_t i = 0; list[i]; ++i) {
-            if (i == most_gauges) {
-                problem = "gauge list has no null end within " + std::to_string(most_gauges) + " entries";
-                break;
-            }
-            gauges_.push_back(list[i]);
+    const Address linkage = linkage_address_ = backend_->export_address("Linkage");
+    import_table_ = backend_->export_address("ImportTable");
+    try {
+        if (linkage == 0) throw DescriptorError("exports no Linkage");
+        if (import_table_ == 0) throw DescriptorError("exports no ImportTable");
+        linkage_ = read_linkage(*backend_, linkage);
+        if (linkage_.module_id != frame::module_id) {
+            throw DescriptorError("Linkage has module id " + std::to_string(linkage_.module_id) + ", not 19");
         }
-        for (const frame::GaugeHeader* gauge : gauges_) {
-            if (!problem.empty()) break;
-            problem = check_gauge(*gauge);
+        if (import_table()[0].id != frame::import_panel_services) {
+            throw DescriptorError("ImportTable's first entry is not the panel services entry");
         }
+        for (const Address header : linkage_.gauges) gauges_.push_back(read_gauge(*backend_, header));
+    } catch (const std::runtime_error& error) {  // DescriptorError or ModuleFault
+        throw ModuleError(path + ": " + error.what());
     }
-    if (!problem.empty()) {
-        close_library(library_);
-        throw ModuleError(path + ": " + problem);
-    }
-    import_table_[0].address = services;
+    service_table_ = backend_->service_table(services);
+    backend_->write_address(import_table_ + backend_->layout().import_entry.address, service_table_);
 }
 
 Module::~Module()
 {
-    if (!library_) return;
-    import_table_[0].address = nullptr;
-    close_library(library_);
+    backend_->write_address(import_table_ + backend_->layout().import_entry.address, 0);
 }
 
-Module::Module(Module&& other) noexcept
-    : library_(std::exchange(other.library_, nullptr)),
-      linkage_(other.linkage_),
-      import_table_(other.import_table_),
-      gauges_(std::move(other.gauges_))
+std::vector<ImportEntry> Module::import_table() const
 {
+    return read_import_table(*backend_, import_table_);
 }
 
-frame::GaugeHeader* Module::gauge(std::string_view name) const
+const GaugeDescription* Module::gauge(std::string_view name) const
 {
-    for (frame::GaugeHeader* gauge : gauges_) {
-        if (name == gauge->name) return gauge;
+    for (const GaugeDescription& gauge : gauges_) {
+        if (gauge.name == name) return &gauge;
     }
     return nullptr;
 }
 
-std::uintptr_t Module::handle() const
+std::vector<unsigned char> Module::resource(std::uint32_t type, std::uint32_t id) const
 {
-    return reinterpret_cast<std::uintptr_t>(library_);
+    return backend_->resource(type, id);
 }
 
 std::string module_beside_program(std::string_view name)
 {
-    return (program_path().parent_path() / (std::string(name) + module_suffix)).string();
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    return (program.parent_path() / (std::string(name) + ".so")).string();
 }
 
 }  // namespace host

@@ -1,7 +1,6 @@
 #include "host/module_space.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace host {
 
@@ -12,35 +11,35 @@ std::string hex_address(Address at)
     return text;
 }
 
-std::uint32_t ModuleSpace::read_u32(Address at) const
+std::uint32_t ModuleMemory::read_u32(Address at) const
 {
     std::uint32_t value;
     read(at, &value, sizeof value);
     return value;
 }
 
-std::int32_t ModuleSpace::read_i32(Address at) const
+std::int32_t ModuleMemory::read_i32(Address at) const
 {
     std::int32_t value;
     read(at, &value, sizeof value);
     return value;
 }
 
-double ModuleSpace::read_f64(Address at) const
+double ModuleMemory::read_f64(Address at) const
 {
     double value;
     read(at, &value, sizeof value);
     return value;
 }
 
-float ModuleSpace::read_f32(Address at) const
+float ModuleMemory::read_f32(Address at) const
 {
     float value;
     read(at, &value, sizeof value);
     return value;
 }
 
-Address ModuleSpace::read_address(Address at) const
+Address ModuleMemory::read_address(Address at) const
 {
     if (layout().pointer == 4) return read_u32(at);
     std::uint64_t value;
@@ -48,22 +47,13 @@ Address ModuleSpace::read_address(Address at) const
     return value;
 }
 
-std::string ModuleSpace::read_text(Address at, std::size_t longest) const
+std::string ModuleMemory::read_text(Address at, std::size_t longest) const
 {
+    // A byte at a time: the text may end right before memory that cannot be read.
     std::string text;
-    char chunk[64];
-    while (text.size() <= longest) {
-        // Reads a byte at a time near the end of memory, a chunk elsewhere.
-        std::size_t size = sizeof chunk;
-        try {
-            read(at + text.size(), chunk, size);
-        } catch (const ModuleFault&) {
-            size = 1;
-            read(at + text.size(), chunk, size);
-        }
-        const void* end = std::memchr(chunk, 0, size);
-        if (end) return text.append(chunk, static_cast<const char*>(end) - chunk);
-        text.append(chunk, size);
+    for (char c; text.size() <= longest; text += c) {
+        read(at + text.size(), &c, 1);
+        if (c == 0) return text;
     }
     throw ModuleFault("text at " + hex_address(at) + " has no end within " + std::to_string(longest) +
                       " characters");

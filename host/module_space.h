@@ -35,16 +35,32 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class ModuleSpace {
+// Read-only access to a module's records: a loaded module, or a module file
+// read without loading it.
+class ModuleMemory {
 public:
-    virtual ~ModuleSpace() = default;
+    virtual ~ModuleMemory() = default;
 
     // Where the module's records keep their fields.
     virtual const frame::RecordLayout& layout() const = 0;
 
-    // Throw ModuleFault when the bytes do not all lie in the module's memory
+    // Throws ModuleFault when the bytes do not all lie in the module's memory
     // (a native module's memory cannot be checked: its addresses are trusted).
     virtual void read(Address at, void* out, std::size_t size) const = 0;
+
+    std::uint32_t read_u32(Address at) const;
+    std::int32_t read_i32(Address at) const;
+    double read_f64(Address at) const;
+    float read_f32(Address at) const;
+    Address read_address(Address at) const;  // an address field: layout().pointer bytes
+    // A zero-terminated text of at most `longest` characters; throws
+    // ModuleFault when no zero ends it within that.
+    std::string read_text(Address at, std::size_t longest) const;
+};
+
+class ModuleSpace : public ModuleMemory {
+public:
+    // Throws ModuleFault like read.
     virtual void write(Address at, const void* in, std::size_t size) = 0;
 
     // Memory that the host owns and the module may read and write (text
@@ -62,15 +78,6 @@ public:
     virtual std::uint32_t call_routine(Address routine) = 0;
     virtual std::uint32_t call_routine(Address routine, std::uint32_t argument) = 0;
 
-    // Typed access through read and write.
-    std::uint32_t read_u32(Address at) const;
-    std::int32_t read_i32(Address at) const;
-    double read_f64(Address at) const;
-    float read_f32(Address at) const;
-    Address read_address(Address at) const;  // an address field: layout().pointer bytes
-    // A zero-terminated text of at most `longest` characters; throws
-    // ModuleFault when no zero ends it within that.
-    std::string read_text(Address at, std::size_t longest) const;
     void write_u32(Address at, std::uint32_t value);
     void write_f64(Address at, double value);
     void write_address(Address at, Address value);

@@ -3,7 +3,8 @@
 namespace host {
 namespace {
 
-using namespace frame;
+using frame::AreaKind;
+using frame::Box;
 
 bool is_whole(const Box& box)
 {
@@ -12,20 +13,21 @@ bool is_whole(const Box& box)
 
 }  // namespace
 
-MouseMap::MouseMap(const MouseArea* areas)
+MouseMap::MouseMap(const std::vector<MouseArea>& areas)
 {
     // The enclosing areas of the current position in the list, outermost first.
-    std::vector<ResolvedArea> open = {{.area = nullptr, .box = {0, 0, 0, 0}, .whole = true, .depth = -1}};
-    for (const MouseArea* area = areas; area && area->kind != AreaKind::end_of_list; ++area) {
+    std::vector<ResolvedArea> open = {{.area = {}, .box = {0, 0, 0, 0}, .whole = true, .depth = -1}};
+    for (const MouseArea& area : areas) {
+        if (area.kind == AreaKind::end_of_list) break;
         const ResolvedArea& enclosing = open.back();
         ResolvedArea resolved = {.area = area, .box = enclosing.box, .whole = enclosing.whole,
                                  .depth = enclosing.depth + 1};
-        if (!is_whole(area->box)) {
-            resolved.box = {enclosing.box.x + area->box.x, enclosing.box.y + area->box.y, area->box.width,
-                            area->box.height};
+        if (!is_whole(area.box)) {
+            resolved.box = {enclosing.box.x + area.box.x, enclosing.box.y + area.box.y, area.box.width,
+                            area.box.height};
             resolved.whole = false;
         }
-        switch (area->kind) {
+        switch (area.kind) {
         case AreaKind::parent:
             parents_.push_back(resolved);
             open.push_back(resolved);
@@ -52,7 +54,7 @@ bool contains(const ResolvedArea& area, int x, int y)
 const ResolvedArea* MouseMap::child_for(int x, int y, std::uint32_t action) const
 {
     for (const ResolvedArea& child : children_) {
-        if ((child.area->click_mask & action) != 0 && contains(child, x, y)) return &child;
+        if ((child.area.click_mask & action) != 0 && contains(child, x, y)) return &child;
     }
     return nullptr;
 }
@@ -70,8 +72,8 @@ std::uint32_t MouseMap::tooltip_at(int x, int y) const
     std::uint32_t tooltip = 0;
     int depth = -1;
     for (const ResolvedArea& parent : parents_) {
-        if (parent.area->tooltip_id != 0 && parent.depth > depth && contains(parent, x, y)) {
-            tooltip = parent.area->tooltip_id;
+        if (parent.area.tooltip_id != 0 && parent.depth > depth && contains(parent, x, y)) {
+            tooltip = parent.area.tooltip_id;
             depth = parent.depth;
         }
     }

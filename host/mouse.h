@@ -7,7 +7,7 @@
 // of 0, 0, 0, 0 covers the whole of its enclosing area (the whole gauge at
 // the top). Where children overlap, the first in list order answers.
 
-#include "frame/records.h"
+#include "host/descriptors.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,7 @@
 namespace host {
 
 struct ResolvedArea {
-    const frame::MouseArea* area;
+    MouseArea area;
     frame::Box box;  // in gauge pixels
     bool whole;      // covers the whole enclosing area
     int depth;       // 0 for the outermost parent
@@ -24,7 +24,7 @@ struct ResolvedArea {
 
 class MouseMap {
 public:
-    explicit MouseMap(const frame::MouseArea* areas);
+    explicit MouseMap(const std::vector<MouseArea>& areas);
 
     // The child whose box holds the point and whose click mask includes any
     // of the action's bits; null when none does.

@@ -55,11 +55,12 @@ void paint_image(cairo_t* cr, cairo_surface_t* image, double x, double y)
 // The text centred on one line in the box, over its background colour
 // unless that is black on a transparent element. The size fills 80 % of the
 // box height, smaller when the line would not fit the box's width.
-void draw_string(cairo_t* cr, const String700& string, const std::string& text)
+void draw_string(cairo_t* cr, const Element& element, const std::string& text)
 {
-    const Point position = string.header.position;
+    const StringFields& string = element.as<StringFields>();
+    const Point position = element.position;
     const Size box = string.box;
-    const std::uint32_t flags = string.header.image_flags;
+    const std::uint32_t flags = element.image_flags;
     const std::uint32_t background = string.background_colour;
     const std::uint32_t colour = string.text_colour;
     const std::uint32_t weight = string.font_weight;
@@ -73,8 +74,7 @@ void draw_string(cairo_t* cr, const String700& string, const std::string& text)
         cairo_paint(cr);
     }
 
-    const std::string face(string.font_face, strnlen(string.font_face, sizeof string.font_face));
-    const std::string family(font_family_for(face));
+    const std::string family(font_family_for(string.font_face));
     cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
                            weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     const std::string line = utf8_from_latin1(text);
@@ -193,7 +193,7 @@ Renderer::Renderer(BitmapLoader loader) : loader_(std::move(loader)) {}
 
 cairo_surface_t* Renderer::image(const Module& module, std::uint32_t id, bool black_transparent)
 {
-    const auto key = std::make_tuple(module.handle(), id, black_transparent);
+    const auto key = std::make_tuple(&module, id, black_transparent);
     if (const auto found = images_.find(key); found != images_.end()) return found->second.get();
 
     Surface surface;
@@ -215,16 +215,16 @@ cairo_surface_t* Renderer::image(const Module& module, std::uint32_t id, bool bl
 
 Size Renderer::gauge_size(const PlacedGauge& gauge)
 {
-    const ElementHeader& root = *gauge.header().root[0];
-    if (cairo_surface_t* background = image(gauge.module(), root.bitmap_id, false)) {
+    const std::uint32_t root_bitmap = read_element(gauge.module().space(), gauge.description().root).bitmap_id;
+    if (cairo_surface_t* background = image(gauge.module(), root_bitmap, false)) {
         return {cairo_image_surface_get_width(background), cairo_image_surface_get_height(background)};
     }
     Size extent = {1, 1};
     for (const ElementState& state : gauge.elements()) {
-        const ElementHeader& element = *state.element;
+        const Element& element = state.element;
         Size size = {0, 0};
         if (element.kind == ElementKind::string) {
-            size = reinterpret_cast<const String700&>(element).box;
+            size = element.as<StringFields>().box;
         } else if (cairo_surface_t* bitmap = image(gauge.module(), element.bitmap_id, false)) {
             size = {cairo_image_surface_get_width(bitmap), cairo_image_surface_get_height(bitmap)};
         }
@@ -263,7 +263,7 @@ void Renderer::draw(cairo_t* cr, const PlacedGauge& gauge)
 
 void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementState& state)
 {
-    const ElementHeader& element = *state.element;
+    const Element& element = state.element;
     const Point position = element.position;
     const Point pivot = element.pivot;
     const bool transparent = (element.image_flags & image_black_transparent) != 0;
@@ -282,7 +282,7 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
                 paint_image(cr, own, -pivot.x, -pivot.y);
             },
             [&](const StringShows& string) {
-                draw_string(cr, reinterpret_cast<const String700&>(element), string.text);
+                draw_string(cr, element, string.text);
             },
             [&](const SliderShows& slider) {
                 if (own) paint_image(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));

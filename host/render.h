@@ -92,7 +92,7 @@ private:
     void draw_element(cairo_t* cr, const Module& module, const ElementState& state);
 
     BitmapLoader loader_;
-    std::map<std::tuple<std::uintptr_t, std::uint32_t, bool>, Surface> images_;
+    std::map<std::tuple<const Module*, std::uint32_t, bool>, Surface> images_;
 };
 
 }  // namespace host

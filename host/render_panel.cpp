@@ -83,7 +83,7 @@ Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& re
         renderer.draw(cr, *spot.gauge);
         cairo_restore(cr);
 
-        const std::string name = utf8_from_latin1(spot.gauge->header().name);
+        const std::string name = utf8_from_latin1(spot.gauge->name());
         cairo_text_extents_t extents;
         cairo_text_extents(cr, name.c_str(), &extents);
         cairo_set_source_rgb(cr, 0.78, 0.79, 0.80);

@@ -19,7 +19,7 @@ double heading_of(double x, double y)
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
-class Airspeed : public HostTest {
+class AirspeedFixture : public HostTest {
 protected:
     host::NeedleShows needle_at(const char* gauge_name, double knots)
     {
@@ -32,6 +32,9 @@ protected:
     const host::Module& brimsett = load("Brimsett");
 };
 
+using Airspeed = OnBoth<AirspeedFixture>;
+ON_BOTH_BACKENDS(Airspeed);
+
 struct AimCase {
     const char* name;
     const char* gauge;
@@ -39,7 +42,7 @@ struct AimCase {
     double x, y;
 };
 
-class AirspeedAim : public Airspeed, public ::testing::WithParamInterface<AimCase> {};
+class AirspeedAim : public AirspeedFixture, public ::testing::WithParamInterface<AimCase> {};
 
 TEST_P(AirspeedAim, NeedlePointsAtTheTablePoint)
 {
@@ -51,8 +54,8 @@ TEST_P(AirspeedAim, NeedlePointsAtTheTablePoint)
     EXPECT_NEAR(needle.heading_degrees, heading_of(c.x, c.y), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EntriesAndStops, AirspeedAim,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    AirspeedAim,
     ::testing::Values(AimCase{"KnotsZeroStraightUp", "Airspeed_Kts", 0, 141, 71},
                       AimCase{"MphZeroStraightUp", "Airspeed_Mph", 0, 141, 71},
                       AimCase{"Knots90", "Airspeed_Kts", 90, 154, 216},
@@ -61,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AimCase{"KnotsStop250", "Airspeed_Kts", 250, 100, 82},
                       AimCase{"Mph110Mark", "Airspeed_Mph", 110 * 0.8688, 136, 216},
                       AimCase{"MphStop200Mark", "Airspeed_Mph", 173.76, 118, 78},
-                      AimCase{"MphStopBeyond", "Airspeed_Mph", 400, 118, 78}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      AimCase{"MphStopBeyond", "Airspeed_Mph", 400, 118, 78}));
 
 struct BetweenCase {
     const char* name;
@@ -72,7 +74,7 @@ struct BetweenCase {
     double fraction;  // of the way from the lower to the upper entry
 };
 
-class AirspeedBetween : public Airspeed, public ::testing::WithParamInterface<BetweenCase> {};
+class AirspeedBetween : public AirspeedFixture, public ::testing::WithParamInterface<BetweenCase> {};
 
 TEST_P(AirspeedBetween, NeedleTurnsInProportionBetweenEntries)
 {
@@ -83,14 +85,13 @@ TEST_P(AirspeedBetween, NeedleTurnsInProportionBetweenEntries)
     EXPECT_NEAR(heading, lower + c.fraction * (upper - lower), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Proportion, AirspeedBetween,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    AirspeedBetween,
     ::testing::Values(BetweenCase{"Knots45MidwayBetween40And50", "Airspeed_Kts", 45, 40, 50, 0.5},
                       BetweenCase{"Mph100EightyPercentFrom60To110", "Airspeed_Mph", 86.88, 52.128, 95.568, 0.8},
-                      BetweenCase{"Knots95HalfwayPastStraightDown", "Airspeed_Kts", 95, 90, 100, 0.5}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      BetweenCase{"Knots95HalfwayPastStraightDown", "Airspeed_Kts", 95, 90, 100, 0.5}));
 
-TEST_F(Airspeed, BadSpeedsLeaveTheNeedleOnTheDial)
+TEST_P(Airspeed, BadSpeedsLeaveTheNeedleOnTheDial)
 {
     EXPECT_NEAR(needle_at("Airspeed_Kts", std::nan("")).heading_degrees, 0.0, 1e-9);
     const host::NeedleShows huge = needle_at("Airspeed_Kts", 1e300);
@@ -100,7 +101,7 @@ TEST_F(Airspeed, BadSpeedsLeaveTheNeedleOnTheDial)
     EXPECT_GT(below_zero, 350.0);  // keeps turning counterclockwise past the zero mark
 }
 
-TEST_F(Airspeed, FailuresReachTheNeedleOnly)
+TEST_P(Airspeed, FailuresReachTheNeedleOnly)
 {
     host::PlacedGauge& gauge = host.place(brimsett, "Airspeed_Kts");
     host.set_failure(6, true);
@@ -122,22 +123,22 @@ TEST_F(Airspeed, FailuresReachTheNeedleOnly)
     EXPECT_EQ(gauge.elements()[1].failures[0].key, 3u);
 }
 
-TEST_F(Airspeed, FaceNeedleCoverInDrawingOrderWithoutClicks)
+TEST_P(Airspeed, FaceNeedleCoverInDrawingOrderWithoutClicks)
 {
     for (const char* name : {"Airspeed_Kts", "Airspeed_Mph"}) {
         host::PlacedGauge& gauge = host.place(brimsett, name);
         host.run_frame();
         ASSERT_EQ(gauge.elements().size(), 3u) << name;
-        EXPECT_EQ(gauge.elements()[0].element->bitmap_id, std::string(name) == "Airspeed_Kts" ? 490u : 290u);
-        EXPECT_EQ(gauge.elements()[1].element->bitmap_id, 300u);
-        EXPECT_EQ(gauge.elements()[2].element->bitmap_id, 310u);
+        EXPECT_EQ(gauge.elements()[0].element.bitmap_id, std::string(name) == "Airspeed_Kts" ? 490u : 290u);
+        EXPECT_EQ(gauge.elements()[1].element.bitmap_id, 300u);
+        EXPECT_EQ(gauge.elements()[2].element.bitmap_id, 310u);
         EXPECT_EQ(gauge.mouse().tooltip_at(140, 140), 43778u);
         EXPECT_EQ(host.mouse(gauge, 140, 140).area, nullptr);
-        EXPECT_EQ(gauge.header().default_width_mm, 100u);
+        EXPECT_EQ(gauge.description().default_width_mm, 100u);
     }
 }
 
-TEST_F(Airspeed, BitmapsAreBuiltInAtTheirSizes)
+TEST_P(Airspeed, BitmapsAreBuiltInAtTheirSizes)
 {
     struct Expected {
         std::uint32_t id;

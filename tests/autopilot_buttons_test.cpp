@@ -4,29 +4,30 @@
 
 namespace {
 
-class AutopilotButtons : public HostTest {
+class AutopilotFixture : public HostTest {
 protected:
     const host::Module& tolvane = load("Tolvane");
     host::PlacedGauge& buttons = host.place(tolvane, "apupdn");
 };
 
-TEST_F(AutopilotButtons, OneFaceAndTwoButtonsWithoutCode)
+using AutopilotButtons = OnBoth<AutopilotFixture>;
+ON_BOTH_BACKENDS(AutopilotButtons);
+
+TEST_P(AutopilotButtons, OneFaceAndTwoButtonsWithoutCode)
 {
     host.run_frame();
     ASSERT_EQ(buttons.elements().size(), 1u);
-    const frame::ElementHeader& face = *buttons.elements()[0].element;
-    const frame::FailureBinding* failures = face.failures;
+    const host::Element& face = buttons.elements()[0].element;
     EXPECT_EQ(face.kind, frame::ElementKind::static_image);
     EXPECT_EQ(face.bitmap_id, 4352u);
     EXPECT_EQ(face.image_flags, 0x1u);
-    EXPECT_EQ(failures, nullptr);
-    EXPECT_EQ(buttons.header().default_width_mm, 40u);
+    EXPECT_TRUE(face.failures.empty());
+    EXPECT_EQ(buttons.description().default_width_mm, 40u);
     ASSERT_EQ(buttons.mouse().children().size(), 2u);
     for (const host::ResolvedArea& child : buttons.mouse().children()) {
-        const frame::MouseFunction function = child.area->function;
-        EXPECT_EQ(function, nullptr);
-        EXPECT_EQ(child.area->cursor, frame::cursor_hand);
-        EXPECT_EQ(child.area->click_mask, frame::mouse_left_click);
+        EXPECT_EQ(child.area.function, 0u);
+        EXPECT_EQ(child.area.cursor, frame::cursor_hand);
+        EXPECT_EQ(child.area.click_mask, frame::mouse_left_click);
     }
 }
 
@@ -36,7 +37,7 @@ struct ClickCase {
     std::uint32_t event;  // 0: nothing is sent
 };
 
-class AutopilotClick : public AutopilotButtons, public ::testing::WithParamInterface<ClickCase> {};
+class AutopilotClick : public AutopilotFixture, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(AutopilotClick, SendsTheButtonsEventOrNothing)
 {
@@ -47,13 +48,12 @@ TEST_P(AutopilotClick, SendsTheButtonsEventOrNothing)
     EXPECT_EQ(host.services().key_events(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, AutopilotClick,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    AutopilotClick,
     ::testing::Values(ClickCase{"UpperButton", 20, 15, 65894}, ClickCase{"UpperTopLeft", 5, 5, 65894},
                       ClickCase{"UpperBottomRight", 34, 24, 65894}, ClickCase{"JustBelowUpper", 20, 25, 0},
                       ClickCase{"BetweenTheButtons", 20, 33, 0}, ClickCase{"JustAboveLower", 20, 42, 0},
                       ClickCase{"LowerButton", 20, 50, 65895}, ClickCase{"LowerBottomRight", 34, 62, 65895},
-                      ClickCase{"BelowLower", 20, 63, 0}, ClickCase{"LeftOfBoth", 4, 15, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      ClickCase{"BelowLower", 20, 63, 0}, ClickCase{"LeftOfBoth", 4, 15, 0}));
 
 }  // namespace

@@ -54,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Dibs,
                                            DibCase{"ZeroWidth", dib(0, 2, 24), false},
                                            DibCase{"Huge", dib(100000, 1, 24, 0), false},
                                            DibCase{"Empty", {}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName{});
 
 }  // namespace

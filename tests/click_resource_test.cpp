@@ -24,12 +24,12 @@ std::string_view tag(std::span<const unsigned char> bytes, std::size_t at)
     return {reinterpret_cast<const char*>(bytes.data() + at), 4};
 }
 
-using ClickResource = HostTest;
+using ClickResource = OnBoth<HostTest>;
+ON_BOTH_BACKENDS(ClickResource);
 
-TEST_F(ClickResource, IsAPcmRiffWaveOfTheShippedFormat)
+TEST_P(ClickResource, IsAPcmRiffWaveOfTheShippedFormat)
 {
-    const host::Module& brimsett = load("Brimsett");
-    const std::span<const unsigned char> clip = frame::module_resource(brimsett.handle(), frame::resource_type_wave, 10);
+    const std::vector<unsigned char> clip = load("Brimsett").resource(frame::resource_type_wave, 10);
     ASSERT_GE(clip.size(), 44u);
     EXPECT_EQ(tag(clip, 0), "RIFF");
     EXPECT_EQ(u32(clip, 4), clip.size() - 8);
@@ -49,11 +49,10 @@ TEST_F(ClickResource, IsAPcmRiffWaveOfTheShippedFormat)
     EXPECT_EQ(clip.size(), 44u + 3828u);
 }
 
-TEST_F(ClickResource, OnlyIdTenIsAClip)
+TEST_P(ClickResource, OnlyIdTenIsAClip)
 {
-    const host::Module& brimsett = load("Brimsett");
-    EXPECT_TRUE(frame::module_resource(brimsett.handle(), frame::resource_type_wave, 11).empty());
-    EXPECT_TRUE(frame::module_resource(load("Fixture").handle(), frame::resource_type_wave, 10).empty());
+    EXPECT_TRUE(load("Brimsett").resource(frame::resource_type_wave, 11).empty());
+    EXPECT_TRUE(load("Fixture").resource(frame::resource_type_wave, 10).empty());
 }
 
 }  // namespace

@@ -9,26 +9,29 @@ namespace {
 
 using frame::ElementKind;
 
-class Descriptors : public HostTest {
+class DescriptorFixture : public HostTest {
 protected:
-    Descriptors() : gauge(host.place(load("Fixture"), "Fixture")) {}
+    DescriptorFixture() : gauge(host.place(load("Fixture"), "Fixture")) {}
 
     host::PlacedGauge& gauge;
 };
 
-TEST_F(Descriptors, OneRootAndAnEmptyFollowingListAddsNothing)
+using Descriptors = OnBoth<DescriptorFixture>;
+ON_BOTH_BACKENDS(Descriptors);
+
+TEST_P(Descriptors, OneRootAndAnEmptyFollowingListAddsNothing)
 {
     host.run_frame();
     ASSERT_EQ(gauge.elements().size(), 4u);
-    EXPECT_EQ(gauge.elements()[0].element->kind, ElementKind::static_image);
-    EXPECT_EQ(gauge.elements()[1].element->kind, ElementKind::needle);
-    EXPECT_EQ(gauge.elements()[2].element->kind, ElementKind::string);
-    EXPECT_EQ(gauge.elements()[3].element->kind, ElementKind::icon);
+    EXPECT_EQ(gauge.elements()[0].element.kind, ElementKind::static_image);
+    EXPECT_EQ(gauge.elements()[1].element.kind, ElementKind::needle);
+    EXPECT_EQ(gauge.elements()[2].element.kind, ElementKind::string);
+    EXPECT_EQ(gauge.elements()[3].element.kind, ElementKind::icon);
     EXPECT_EQ(gauge.elements()[0].depth, 0);
     EXPECT_EQ(gauge.elements()[3].depth, 1);
 }
 
-TEST_F(Descriptors, FailureListIsReadToItsEnd)
+TEST_P(Descriptors, FailureListIsReadToItsEnd)
 {
     host.set_failure(7, true);
     host.set_failure(2, true);
@@ -41,7 +44,7 @@ TEST_F(Descriptors, FailureListIsReadToItsEnd)
     EXPECT_EQ(bound[1].action, 3u);
 }
 
-TEST_F(Descriptors, NeedleWithoutTableTurnsByTheValueInDegrees)
+TEST_P(Descriptors, NeedleWithoutTableTurnsByTheValueInDegrees)
 {
     host.variables().set(fixture::token_pointer, 30.0);
     host.run_frame();
@@ -50,7 +53,7 @@ TEST_F(Descriptors, NeedleWithoutTableTurnsByTheValueInDegrees)
     EXPECT_FALSE(needle.aim);
 }
 
-TEST_F(Descriptors, StringTextIsCutToItsBufferAndTokenZeroReadsZero)
+TEST_P(Descriptors, StringTextIsCutToItsBufferAndTokenZeroReadsZero)
 {
     host.variables().set_text(fixture::token_label, "N123AB and more");
     host.run_frame();
@@ -69,7 +72,7 @@ struct IconCase {
     int image;
 };
 
-class IconValues : public Descriptors, public ::testing::WithParamInterface<IconCase> {};
+class IconValues : public DescriptorFixture, public ::testing::WithParamInterface<IconCase> {};
 
 TEST_P(IconValues, ScaleZeroShowsTheFirstImageUnlessMinusOne)
 {
@@ -78,13 +81,12 @@ TEST_P(IconValues, ScaleZeroShowsTheFirstImageUnlessMinusOne)
     EXPECT_EQ(std::get<host::IconShows>(gauge.element(ElementKind::icon)->shows).image, GetParam().image);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IconValues,
-                         ::testing::Values(IconCase{"MinusOneHides", -1.0, -1}, IconCase{"ZeroShows", 0.0, 0},
-                                           IconCase{"ThreeShowsImageZero", 3.0, 0},
-                                           IconCase{"NaNShowsImageZero", std::nan(""), 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_ON_BOTH_BACKENDS(IconValues,
+                             ::testing::Values(IconCase{"MinusOneHides", -1.0, -1}, IconCase{"ZeroShows", 0.0, 0},
+                                               IconCase{"ThreeShowsImageZero", 3.0, 0},
+                                               IconCase{"NaNShowsImageZero", std::nan(""), 0}));
 
-TEST_F(Descriptors, IntegerAndTextTokensReachAnElementAsNumbers)
+TEST_P(Descriptors, IntegerAndTextTokensReachAnElementAsNumbers)
 {
     host.variables().set_integer(fixture::token_pointer, 45);
     host.run_frame();

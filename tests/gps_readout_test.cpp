@@ -45,7 +45,7 @@ constexpr Button navigation = {386, 140};
 constexpr Button scale_toggle = {455, 63};
 constexpr Button idle = {450, 23};
 
-class GpsReadout : public HostTest {
+class GpsReadoutFixture : public HostTest {
 protected:
     // One frame at the given host tick.
     void frame_at(double tick)
@@ -96,6 +96,9 @@ protected:
     double ticks = 0;
 };
 
+using GpsReadout = OnBoth<GpsReadoutFixture>;
+ON_BOTH_BACKENDS(GpsReadout);
+
 // --- Descriptors ------------------------------------------------------------------
 
 struct ElementRow {
@@ -107,7 +110,7 @@ struct ElementRow {
     std::uint32_t image_flags;
 };
 
-TEST_F(GpsReadout, ElementsStackInTheirOrderWithTheirLooks)
+TEST_P(GpsReadout, ElementsStackInTheirOrderWithTheirLooks)
 {
     constexpr std::uint32_t none = 0xFFFFFFFF;
     const ElementRow rows[] = {
@@ -130,58 +133,52 @@ TEST_F(GpsReadout, ElementsStackInTheirOrderWithTheirLooks)
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("element " + std::to_string(i + 1));
         const ElementRow& row = rows[i];
-        const frame::ElementHeader& element = *readout.elements()[i].element;
+        const host::Element& element = readout.elements()[i].element;
         EXPECT_EQ(readout.elements()[i].depth, static_cast<int>(i));  // each lies over the one before
         EXPECT_EQ(element.kind, row.kind);
         EXPECT_EQ(element.bitmap_id, row.bitmap_id);
         EXPECT_EQ(element.position.x, row.x);
         EXPECT_EQ(element.position.y, row.y);
         EXPECT_EQ(element.image_flags & ~frame::image_hidden, row.image_flags);
-        // Copies: packed records may hold their addresses off natural alignment.
-        const frame::GaugeHeader* owner = element.owner;
-        const frame::FailureBinding* failures = element.failures;
-        EXPECT_EQ(owner, &readout.header());
+        EXPECT_EQ(element.owner, readout.description().address);
         if (i == 0) {
-            EXPECT_EQ(failures, nullptr);
+            EXPECT_TRUE(element.failures.empty());
         } else {
-            ASSERT_NE(failures, nullptr);
-            EXPECT_EQ(failures[0].key, 20u);
-            EXPECT_EQ(failures[0].action, 3u);
-            EXPECT_EQ(failures[1].key, 21u);
-            EXPECT_EQ(failures[1].action, 3u);
-            EXPECT_EQ(failures[2].key, 0u);
+            ASSERT_EQ(element.failures.size(), 2u);  // read up to the record of key 0
+            EXPECT_EQ(element.failures[0].key, 20u);
+            EXPECT_EQ(element.failures[0].action, 3u);
+            EXPECT_EQ(element.failures[1].key, 21u);
+            EXPECT_EQ(element.failures[1].action, 3u);
         }
         if (row.kind != ElementKind::string) continue;
-        const auto& string = reinterpret_cast<const frame::String700&>(element);
+        const host::StringFields& string = element.as<host::StringFields>();
         EXPECT_EQ(string.box.width, row.width);
         EXPECT_EQ(string.box.height, row.height);
         EXPECT_EQ(string.character_count, row.characters);
-        EXPECT_EQ(std::string(string.font_face), "Glass Gauge");
+        EXPECT_EQ(string.font_face, "Glass Gauge");
         EXPECT_EQ(string.font_weight, 400u);
         EXPECT_EQ(string.character_set, 1u);
         EXPECT_EQ(string.format_flags, 0x25u);
         EXPECT_EQ(string.text_colour, 0x0000FFu);
         EXPECT_EQ(string.background_colour, 0u);
         EXPECT_EQ(string.highlight_colour, 0x0000FFu);
-        EXPECT_EQ(string.sources[0].token, 0u);
-        EXPECT_EQ(string.sources[1].token, 0u);
-        EXPECT_EQ(string.sources[2].token, tick_counter);
+        EXPECT_EQ(element.sources[0].token, 0u);
+        EXPECT_EQ(element.sources[1].token, 0u);
+        EXPECT_EQ(element.sources[2].token, tick_counter);
     }
-    const auto& icon = reinterpret_cast<const frame::Icon700&>(*readout.elements()[2].element);
-    EXPECT_EQ(icon.image_count, 1u);
-    const double icon_scale = icon.scale;
-    EXPECT_EQ(icon_scale, 0.0);
-    const auto& slider = reinterpret_cast<const frame::Slider&>(*readout.elements()[3].element);
-    const double x_scale = slider.x.scale, y_scale = slider.y.scale;
-    EXPECT_EQ(x_scale, 28.0);
-    EXPECT_EQ(y_scale, 0.0);
-    EXPECT_EQ(slider.x.source.token, 0u);
-    EXPECT_EQ(slider.y.source.token, 0u);
-    EXPECT_EQ(readout.header().default_width_mm, 497u);
-    EXPECT_EQ(readout.header().default_height, 0u);
+    const host::Element& icon = readout.elements()[2].element;
+    EXPECT_EQ(icon.as<host::IconFields>().image_count, 1u);
+    EXPECT_EQ(icon.as<host::IconFields>().scale, 0.0);
+    const host::Element& slider = readout.elements()[3].element;
+    EXPECT_EQ(slider.as<host::SliderFields>().x_scale, 28.0);
+    EXPECT_EQ(slider.as<host::SliderFields>().y_scale, 0.0);
+    EXPECT_EQ(slider.sources[0].token, 0u);
+    EXPECT_EQ(slider.sources[1].token, 0u);
+    EXPECT_EQ(readout.description().default_width_mm, 497u);
+    EXPECT_EQ(readout.description().default_height, 0u);
 }
 
-TEST_F(GpsReadout, FailuresTwentyAndTwentyOneReachEveryElementButTheFace)
+TEST_P(GpsReadout, FailuresTwentyAndTwentyOneReachEveryElementButTheFace)
 {
     host.set_failure(20, true);
     host.set_failure(21, true);
@@ -195,7 +192,7 @@ struct AreaRow {
     std::int32_t cursor;
 };
 
-TEST_F(GpsReadout, SixButtonsAnswerALeftClickThroughTheirFunctions)
+TEST_P(GpsReadout, SixButtonsAnswerALeftClickThroughTheirFunctions)
 {
     const AreaRow rows[] = {
         {430, 100, 25, 55, frame::cursor_down_arrow}, {465, 100, 25, 55, frame::cursor_up_arrow},
@@ -206,7 +203,7 @@ TEST_F(GpsReadout, SixButtonsAnswerALeftClickThroughTheirFunctions)
     ASSERT_EQ(children.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("area " + std::to_string(i + 1));
-        const frame::MouseArea& area = *children[i].area;
+        const host::MouseArea& area = children[i].area;
         EXPECT_EQ(children[i].box.x, rows[i].x);
         EXPECT_EQ(children[i].box.y, rows[i].y);
         EXPECT_EQ(children[i].box.width, rows[i].width);
@@ -215,11 +212,10 @@ TEST_F(GpsReadout, SixButtonsAnswerALeftClickThroughTheirFunctions)
         EXPECT_EQ(area.click_mask, frame::mouse_left_click);
         EXPECT_EQ(area.tooltip_id, 0u);
         EXPECT_EQ(area.key_event, 0u);
-        const frame::MouseFunction function = area.function;
-        EXPECT_NE(function, nullptr);
+        EXPECT_NE(area.function, 0u);
     }
     ASSERT_EQ(readout.mouse().parents().size(), 1u);
-    EXPECT_EQ(readout.mouse().parents()[0].area->tooltip_id, 0u);
+    EXPECT_EQ(readout.mouse().parents()[0].area.tooltip_id, 0u);
 }
 
 // --- Texts --------------------------------------------------------------------------
@@ -232,7 +228,7 @@ struct TextCase {
     const char* expected;
 };
 
-class GpsReadoutText : public GpsReadout, public ::testing::WithParamInterface<TextCase> {};
+class GpsReadoutText : public GpsReadoutFixture, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(GpsReadoutText, ShowsTheValueInItsFormat)
 {
@@ -242,8 +238,8 @@ TEST_P(GpsReadoutText, ShowsTheValueInItsFormat)
     EXPECT_EQ(text(c.text), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, GpsReadoutText,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    GpsReadoutText,
     ::testing::Values(
         TextCase{"Bearing1RadianIs57", bearing, 1.0, bearing_text, "BRG 057"},
         TextCase{"Bearing355", bearing, 6.2, bearing_text, "BRG 355"},
@@ -271,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SourceExactlyOneIsTheGps", navigation_source, 1.0, source_text, "GPS"},
         TextCase{"Source099IsTheRadio", navigation_source, 0.99, source_text, "NAV"},
         TextCase{"Source2IsTheRadio", navigation_source, 2.0, source_text, "NAV"},
-        TextCase{"NoSourceIsTheRadio", navigation_source, nan, source_text, "NAV"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        TextCase{"NoSourceIsTheRadio", navigation_source, nan, source_text, "NAV"}));
 
 struct TimeCase {
     const char* name;
@@ -281,7 +276,7 @@ struct TimeCase {
     const char* expected;
 };
 
-class GpsReadoutTime : public GpsReadout, public ::testing::WithParamInterface<TimeCase> {};
+class GpsReadoutTime : public GpsReadoutFixture, public ::testing::WithParamInterface<TimeCase> {};
 
 TEST_P(GpsReadoutTime, ShowsTheTimeToTheWaypoint)
 {
@@ -292,8 +287,8 @@ TEST_P(GpsReadoutTime, ShowsTheTimeToTheWaypoint)
     EXPECT_EQ(text(time_en_route_text), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, GpsReadoutTime,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    GpsReadoutTime,
     ::testing::Values(TimeCase{"FiftyMetresASecondOver200km", 50, 200000, "ETE 01:06:40"},
                       TimeCase{"ThreeMetresASecondIsTooSlow", 3.0, 200000, "ETE 00:00:00"},
                       TimeCase{"StandingStill", 0, 200000, "ETE 00:00:00"},
@@ -302,10 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"NegativeDistanceIsZero", 50, -200000, "ETE 00:00:00"},
                       TimeCase{"NoDistanceIsZero", 50, nan, "ETE 00:00:00"},
                       TimeCase{"NoSpeedIsZero", nan, 200000, "ETE 00:00:00"},
-                      TimeCase{"HugeDistanceHeldAtTheLargestCountAndCut", 50, 1e300, "ETE 1193046:"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      TimeCase{"HugeDistanceHeldAtTheLargestCountAndCut", 50, 1e300, "ETE 1193046:"}));
 
-TEST_F(GpsReadout, NextWaypointShowsTheHostTextCutToTenCharacters)
+TEST_P(GpsReadout, NextWaypointShowsTheHostTextCutToTenCharacters)
 {
     struct Case {
         const char* ident;  // null: no text from the host
@@ -330,7 +324,7 @@ struct CrossTrackCase {
     const char* expected;
 };
 
-class GpsReadoutCrossTrack : public GpsReadout, public ::testing::WithParamInterface<CrossTrackCase> {};
+class GpsReadoutCrossTrack : public GpsReadoutFixture, public ::testing::WithParamInterface<CrossTrackCase> {};
 
 TEST_P(GpsReadoutCrossTrack, ShowsTheErrorOrTheSteeringCue)
 {
@@ -341,8 +335,8 @@ TEST_P(GpsReadoutCrossTrack, ShowsTheErrorOrTheSteeringCue)
     EXPECT_EQ(text(cross_track_text), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, GpsReadoutCrossTrack,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    GpsReadoutCrossTrack,
     ::testing::Values(CrossTrackCase{"LeftInCrossTrackMode", 2, -2500, "XTK -1.4 NM"},
                       CrossTrackCase{"LeftInSteeringMode", 3, -2500, "FLY L  1.4nm"},
                       CrossTrackCase{"RightInSteeringMode", 3, 1000, "FLY R  0.5nm"},
@@ -350,10 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CrossTrackCase{"HugeErrorCutToTwelve", 2, -1e12, "XTK -5400000"},
                       CrossTrackCase{"HugeSteeringCueCutToTwelve", 3, 1e12, "FLY R 540000"},
                       CrossTrackCase{"InfiniteErrorHeldAtTheFarthest", 2, -inf, "XTK -5400000"},
-                      CrossTrackCase{"NoErrorReadingIsOnCourse", 3, nan, "FLY R  0.0nm"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      CrossTrackCase{"NoErrorReadingIsOnCourse", 3, nan, "FLY R  0.0nm"}));
 
-TEST_F(GpsReadout, TextsStayWithinTheirCharactersWhateverTheValues)
+TEST_P(GpsReadout, TextsStayWithinTheirCharactersWhateverTheValues)
 {
     for (double value : {nan, -nan, 1e300, -1e300, std::numeric_limits<double>::infinity()}) {
         for (std::uint32_t token : {ground_speed, distance, bearing, cross_track, desired_track, navigation_source}) {
@@ -365,15 +358,15 @@ TEST_F(GpsReadout, TextsStayWithinTheirCharactersWhateverTheValues)
             for (const host::ElementState& state : readout.elements()) {
                 const auto* shown = std::get_if<host::StringShows>(&state.shows);
                 if (!shown) continue;
-                const auto& string = reinterpret_cast<const frame::String700&>(*state.element);
-                EXPECT_LE(shown->text.size(), string.character_count) << shown->text;
+                EXPECT_LE(shown->text.size(), state.element.as<host::StringFields>().character_count)
+                    << shown->text;
             }
             EXPECT_FALSE(std::isnan(bar_shows().x_value));
         }
     }
 }
 
-TEST_F(GpsReadout, CrossTrackTextRestsInModeOne)
+TEST_P(GpsReadout, CrossTrackTextRestsInModeOne)
 {
     set_mode(2);
     host.variables().set(cross_track, -2500);
@@ -395,7 +388,7 @@ struct BarCase {
     double units;
 };
 
-class GpsReadoutBar : public GpsReadout, public ::testing::WithParamInterface<BarCase> {};
+class GpsReadoutBar : public GpsReadoutFixture, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(GpsReadoutBar, MovesTwentyEightPixelsPerUnitWithinFullScale)
 {
@@ -409,14 +402,13 @@ TEST_P(GpsReadoutBar, MovesTwentyEightPixelsPerUnitWithinFullScale)
     EXPECT_FALSE(bar().hidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, GpsReadoutBar,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    GpsReadoutBar,
     ::testing::Values(BarCase{"OneMileScale400m", 2, 400, 1.08}, BarCase{"OneMileScalePinnedRight", 2, 2000, 5},
                       BarCase{"OneMileScalePinnedLeft", 2, -2000, -5}, BarCase{"FiveMileScale2000m", 1, 2000, 1.08},
-                      BarCase{"FiveMileScalePinned", 1, 20000, 5}, BarCase{"NoErrorReadingCentresTheBar", 1, nan, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      BarCase{"FiveMileScalePinned", 1, 20000, 5}, BarCase{"NoErrorReadingCentresTheBar", 1, nan, 0}));
 
-TEST_F(GpsReadout, BarScaleAndIndicatorShowInModeOneOnly)
+TEST_P(GpsReadout, BarScaleAndIndicatorShowInModeOneOnly)
 {
     set_mode(1);
     frame();
@@ -444,14 +436,14 @@ TEST_F(GpsReadout, BarScaleAndIndicatorShowInModeOneOnly)
 
 // --- Buttons --------------------------------------------------------------------------
 
-TEST_F(GpsReadout, AFreshModuleShowsTheBarAtFiveMilesFullScale)
+TEST_P(GpsReadout, AFreshModuleShowsTheBarAtFiveMilesFullScale)
 {
     frame();
     EXPECT_FALSE(bar().hidden);
     EXPECT_EQ(text(scale_text), "5");
 }
 
-TEST_F(GpsReadout, ModeButtonsStopAtBothEnds)
+TEST_P(GpsReadout, ModeButtonsStopAtBothEnds)
 {
     set_mode(1);
     EXPECT_EQ(click(mode_down), 0u);
@@ -469,7 +461,7 @@ TEST_F(GpsReadout, ModeButtonsStopAtBothEnds)
     EXPECT_EQ(shown_mode(), 1);
 }
 
-TEST_F(GpsReadout, WindowButtonReturnsTheToggleResult)
+TEST_P(GpsReadout, WindowButtonReturnsTheToggleResult)
 {
     EXPECT_EQ(click(gps_window), 1u);
     EXPECT_TRUE(host.services().panel_window_shown(225));
@@ -478,13 +470,13 @@ TEST_F(GpsReadout, WindowButtonReturnsTheToggleResult)
     EXPECT_TRUE(host.services().key_events().empty());
 }
 
-TEST_F(GpsReadout, NavigationButtonSendsItsEvent)
+TEST_P(GpsReadout, NavigationButtonSendsItsEvent)
 {
     EXPECT_EQ(click(navigation), 0u);
     EXPECT_EQ(host.services().key_events(), (std::vector<host::KeyEvent>{{66375, 0}}));
 }
 
-TEST_F(GpsReadout, IdleButtonChangesNothing)
+TEST_P(GpsReadout, IdleButtonChangesNothing)
 {
     set_mode(2);
     EXPECT_EQ(click(idle), 0u);
@@ -495,7 +487,7 @@ TEST_F(GpsReadout, IdleButtonChangesNothing)
 
 // --- Refresh throttle --------------------------------------------------------------
 
-TEST_F(GpsReadout, TextsWaitForTheirTick)
+TEST_P(GpsReadout, TextsWaitForTheirTick)
 {
     set_mode(2);
     host.variables().set(distance, 1000);
@@ -523,7 +515,7 @@ TEST_F(GpsReadout, TextsWaitForTheirTick)
     EXPECT_EQ(shows(distance_text).value, 1018.0);
 }
 
-TEST_F(GpsReadout, ARestartedTickCounterRefreshesEveryTextAtOnce)
+TEST_P(GpsReadout, ARestartedTickCounterRefreshesEveryTextAtOnce)
 {
     set_mode(2);
     frame_at(100000);
@@ -550,7 +542,7 @@ struct ThrottleCase {
     bool refreshed;         // at the second
 };
 
-class GpsReadoutThrottle : public GpsReadout, public ::testing::WithParamInterface<ThrottleCase> {};
+class GpsReadoutThrottle : public GpsReadoutFixture, public ::testing::WithParamInterface<ThrottleCase> {};
 
 TEST_P(GpsReadoutThrottle, RefreshesWhenDueOrWellBeforeDue)
 {
@@ -562,8 +554,8 @@ TEST_P(GpsReadoutThrottle, RefreshesWhenDueOrWellBeforeDue)
     EXPECT_EQ(text(desired_track_text), c.refreshed ? "DTK 020" : "DTK 010");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, GpsReadoutThrottle,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    GpsReadoutThrottle,
     ::testing::Values(ThrottleCase{"JustBeforeDue", 1000, 1008, false}, ThrottleCase{"Due", 1000, 1009, true},
                       ThrottleCase{"EighteenBeforeDue", 1000, 991, false},
                       ThrottleCase{"NineteenBeforeDueIsARestart", 1000, 990, true},
@@ -571,7 +563,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrottleCase{"CounterPassingTheTopWraps", 4294967290.0, 4294967295.0, true},
                       ThrottleCase{"TickBeyondTheRangeRunsOnModulo", 1000, 4294967296.0 + 1005, false},
                       ThrottleCase{"NoTickCountsAsZero", 1000, nan, true},
-                      ThrottleCase{"NegativeTickCountsAsZero", 5, -3, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      ThrottleCase{"NegativeTickCountsAsZero", 5, -3, true}));
 
 }  // namespace

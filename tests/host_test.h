@@ -1,6 +1,10 @@
 #pragma once
 
-// A host stand-in for each test, with the modules built beside the tests.
+// A host stand-in for each test, and the two ways every behaviour test runs:
+// once on the modules built for this machine ("Native/...") and once on the
+// real 32-bit Windows modules run on the emulator ("Emulated/..."). A test
+// suite is instantiated for both with INSTANTIATE_ON_BOTH_BACKENDS; the
+// instantiation's name tells the fixture which modules to load.
 
 #include "host/host.h"
 
@@ -9,15 +13,34 @@
 #include <ostream>
 #include <string>
 
+enum class Backend { native, emulated };
+
+// The file of a module ("Brimsett") in the build that `backend` runs.
+std::string module_path(const std::string& name, Backend backend);
+
 class HostTest : public ::testing::Test {
 protected:
-    const host::Module& load(const std::string& name) { return host.load(host::module_beside_program(name)); }
+    HostTest();
 
+    Backend backend() const { return backend_; }
+    const host::Module& load(const std::string& name) { return host.load(module_path(name, backend_)); }
+
+    const Backend backend_;
     host::Host host;
 };
 
-// Table rows carry a name; test output shows it instead of the row's bytes.
-// Rows live in each test file's unnamed namespace, where this is found.
+// The one row of a suite that has no table of its own.
+struct NoRow {
+    const char* name = "Module";
+};
+inline void PrintTo(const NoRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Table rows carry a name; test output shows it instead of the row's bytes,
+// and it names the test. Rows live in each test file's unnamed namespace,
+// where this is found.
 namespace {
 template <typename Row>
     requires requires(const Row& row) { row.name; }
@@ -26,3 +49,16 @@ void PrintTo(const Row& row, std::ostream* out)
     *out << row.name;
 }
 }  // namespace
+
+struct RowName {
+    template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
+};
+
+// A fixture whose tests have no table: TEST_P(OnBoth<Fixture>, ...) needs an alias.
+template <typename Fixture> class OnBoth : public Fixture, public ::testing::WithParamInterface<NoRow> {};
+
+#define INSTANTIATE_ON_BOTH_BACKENDS(Suite, rows)              \
+    INSTANTIATE_TEST_SUITE_P(Native, Suite, rows, RowName{}); \
+    INSTANTIATE_TEST_SUITE_P(Emulated, Suite, rows, RowName{})
+
+#define ON_BOTH_BACKENDS(Suite) INSTANTIATE_ON_BOTH_BACKENDS(Suite, ::testing::Values(NoRow{}))

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -17,15 +16,9 @@ namespace {
 
 using frame::ElementKind;
 
-// The Windows modules: beside this program in the Windows test run,
-// in the cross build's output folder otherwise.
 std::string windows_module(const std::string& name)
 {
-#if defined(_WIN32)
-    return host::module_beside_program(name);
-#else
-    return std::string(GAUGE_WINDOWS_MODULE_DIR) + "/" + name + ".gau";
-#endif
+    return module_path(name, Backend::emulated);
 }
 
 std::vector<unsigned char> file_bytes(const std::string& path)
@@ -50,104 +43,138 @@ const ModuleRow module_rows[] = {
     {"Tolvane", {"kernel32.dll", "user32.dll", "msvcrt.dll"}},
 };
 
-class InspectBuilt : public HostTest, public ::testing::WithParamInterface<ModuleRow> {};
+// Everything but where the records lie: a callback compares as present or not.
+void expect_same_element(const host::Element& file, const host::Element& loaded)
+{
+    EXPECT_EQ(file.kind, loaded.kind);
+    EXPECT_EQ(file.bitmap_id, loaded.bitmap_id);
+    EXPECT_EQ(file.position.x, loaded.position.x);
+    EXPECT_EQ(file.position.y, loaded.position.y);
+    EXPECT_EQ(file.pivot.x, loaded.pivot.x);
+    EXPECT_EQ(file.pivot.y, loaded.pivot.y);
+    EXPECT_EQ(file.following.size(), loaded.following.size());
+    EXPECT_EQ(file.image_flags, loaded.image_flags);
+    EXPECT_EQ(file.instrument_flags, loaded.instrument_flags);
+    ASSERT_EQ(file.failures.size(), loaded.failures.size());
+    for (std::size_t i = 0; i < file.failures.size(); ++i) {
+        EXPECT_EQ(file.failures[i].key, loaded.failures[i].key);
+        EXPECT_EQ(file.failures[i].action, loaded.failures[i].action);
+    }
+    ASSERT_EQ(file.sources.size(), loaded.sources.size());
+    for (std::size_t i = 0; i < file.sources.size(); ++i) EXPECT_EQ(file.sources[i].token, loaded.sources[i].token);
+    ASSERT_EQ(file.callbacks.size(), loaded.callbacks.size());
+    for (std::size_t i = 0; i < file.callbacks.size(); ++i) {
+        EXPECT_EQ(file.callbacks[i] != 0, loaded.callbacks[i] != 0);
+    }
+    if (const auto* needle = std::get_if<host::NeedleFields>(&file.fields)) {
+        const auto& table = loaded.as<host::NeedleFields>().table;
+        ASSERT_EQ(needle->table.size(), table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(needle->table[i].point.x, table[i].point.x);
+            EXPECT_EQ(needle->table[i].point.y, table[i].point.y);
+            EXPECT_EQ(needle->table[i].value, table[i].value);
+        }
+    } else if (const auto* string = std::get_if<host::StringFields>(&file.fields)) {
+        const auto& other = loaded.as<host::StringFields>();
+        EXPECT_EQ(string->box.width, other.box.width);
+        EXPECT_EQ(string->box.height, other.box.height);
+        EXPECT_EQ(string->text_colour, other.text_colour);
+        EXPECT_EQ(string->background_colour, other.background_colour);
+        EXPECT_EQ(string->highlight_colour, other.highlight_colour);
+        EXPECT_EQ(string->font_face, other.font_face);
+        EXPECT_EQ(string->font_weight, other.font_weight);
+        EXPECT_EQ(string->character_set, other.character_set);
+        EXPECT_EQ(string->format_flags, other.format_flags);
+        EXPECT_EQ(string->character_count, other.character_count);
+    } else if (const auto* slider = std::get_if<host::SliderFields>(&file.fields)) {
+        EXPECT_EQ(slider->x_scale, loaded.as<host::SliderFields>().x_scale);
+        EXPECT_EQ(slider->y_scale, loaded.as<host::SliderFields>().y_scale);
+    } else if (const auto* icon = std::get_if<host::IconFields>(&file.fields)) {
+        EXPECT_EQ(icon->scale, loaded.as<host::IconFields>().scale);
+        EXPECT_EQ(icon->image_count, loaded.as<host::IconFields>().image_count);
+    } else if (const auto* moving = std::get_if<host::MovingImageFields>(&file.fields)) {
+        const auto& other = loaded.as<host::MovingImageFields>();
+        EXPECT_EQ(moving->x_minimum, other.x_minimum);
+        EXPECT_EQ(moving->x_maximum, other.x_maximum);
+        EXPECT_EQ(moving->y_minimum, other.y_minimum);
+        EXPECT_EQ(moving->y_maximum, other.y_maximum);
+    } else if (const auto* sprite = std::get_if<host::SpriteFields>(&file.fields)) {
+        const auto& other = loaded.as<host::SpriteFields>();
+        EXPECT_EQ(sprite->x_scale, other.x_scale);
+        EXPECT_EQ(sprite->y_scale, other.y_scale);
+        EXPECT_EQ(sprite->rotation_scale, other.rotation_scale);
+        EXPECT_EQ(sprite->texture_scale_x, other.texture_scale_x);
+        EXPECT_EQ(sprite->texture_scale_y, other.texture_scale_y);
+    }
+}
 
-// Walks the loaded module's descriptors beside the inspector's reading of the
-// file, record by record.
-TEST_P(InspectBuilt, FindsWhatTheHostFindsAndImportsOnlySystemLibraries)
+void expect_same_gauge(const host::GaugeDescription& file, const host::GaugeDescription& loaded)
+{
+    SCOPED_TRACE(loaded.name);
+    EXPECT_EQ(file.name, loaded.name);
+    EXPECT_EQ(file.version, loaded.version);
+    EXPECT_EQ(file.default_width_mm, loaded.default_width_mm);
+    EXPECT_EQ(file.default_height, loaded.default_height);
+    EXPECT_EQ(file.service != 0, loaded.service != 0);
+    EXPECT_EQ(file.user_word, loaded.user_word);
+    EXPECT_EQ(file.host_area, loaded.host_area);
+    for (std::size_t i = 0; i < file.lifecycle.size(); ++i) EXPECT_EQ(file.lifecycle[i] != 0, loaded.lifecycle[i] != 0);
+    ASSERT_EQ(file.elements.size(), loaded.elements.size());
+    for (std::size_t e = 0; e < file.elements.size(); ++e) {
+        SCOPED_TRACE("element " + std::to_string(e + 1));
+        EXPECT_EQ(file.elements[e].depth, loaded.elements[e].depth);
+        expect_same_element(file.elements[e].element, loaded.elements[e].element);
+    }
+    ASSERT_EQ(file.mouse_areas.size(), loaded.mouse_areas.size());
+    for (std::size_t a = 0; a < file.mouse_areas.size(); ++a) {
+        const host::MouseArea& area = file.mouse_areas[a];
+        const host::MouseArea& expected = loaded.mouse_areas[a];
+        EXPECT_EQ(area.kind, expected.kind);
+        EXPECT_EQ(area.box.x, expected.box.x);
+        EXPECT_EQ(area.box.y, expected.box.y);
+        EXPECT_EQ(area.box.width, expected.box.width);
+        EXPECT_EQ(area.box.height, expected.box.height);
+        EXPECT_EQ(area.cursor, expected.cursor);
+        EXPECT_EQ(area.tooltip_id, expected.tooltip_id);
+        EXPECT_EQ(area.click_mask, expected.click_mask);
+        EXPECT_EQ(area.key_event, expected.key_event);
+        EXPECT_EQ(area.function != 0, expected.function != 0);
+        EXPECT_EQ(area.last_word, expected.last_word);
+    }
+}
+
+// The inspector's reading of the Windows file against the host's reading of
+// the module built for this machine: the two layouts of one set of records.
+class WindowsFileInspected : public HostTest, public ::testing::WithParamInterface<ModuleRow> {};
+
+TEST_P(WindowsFileInspected, HoldsWhatTheNativeModuleHoldsAndImportsOnlySystemLibraries)
 {
     const ModuleRow& row = GetParam();
-    const std::string path = windows_module(row.name);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built (the cross build makes it)";
-    const host::InspectedModule inspected = host::inspect_module_file(path);
+    const host::InspectedModule inspected = host::inspect_module_file(windows_module(row.name));
 
     std::set<std::string> imports;
     for (const std::string& dll : inspected.imports) imports.insert(lower(dll));
     EXPECT_TRUE(imports.contains("kernel32.dll"));
     for (const std::string& dll : imports) EXPECT_TRUE(row.allowed_imports.contains(dll)) << "imports " << dll;
 
-    const host::Module& loaded = load(row.name);
-    EXPECT_EQ(inspected.module_version, loaded.linkage().module_version);
+    const host::Module& loaded = host.load(module_path(row.name, Backend::native));
+    EXPECT_EQ(inspected.linkage.module_id, loaded.linkage().module_id);
+    EXPECT_EQ(inspected.linkage.module_version, loaded.linkage().module_version);
     ASSERT_EQ(inspected.gauges.size(), loaded.gauges().size());
-    for (std::size_t g = 0; g < inspected.gauges.size(); ++g) {
-        const host::InspectedGauge& gauge = inspected.gauges[g];
-        const frame::GaugeHeader& header = *loaded.gauges()[g];
-        SCOPED_TRACE(gauge.name);
-        // Copies: packed records may hold their addresses off natural alignment.
-        const char* name = header.name;
-        const frame::GaugeServiceCallback service = header.service;
-        EXPECT_EQ(gauge.name, name);
-        EXPECT_EQ(gauge.version, header.version);
-        EXPECT_EQ(gauge.default_width_mm, header.default_width_mm);
-        EXPECT_EQ(gauge.service, service != nullptr);
-
-        const std::vector<frame::ElementHeader*> elements = host::elements_in_drawing_order(header);
-        ASSERT_EQ(gauge.elements.size(), elements.size());
-        for (std::size_t e = 0; e < elements.size(); ++e) {
-            const host::InspectedElement& element = gauge.elements[e];
-            const frame::ElementHeader& expected = *elements[e];
-            EXPECT_EQ(element.kind, expected.kind);
-            EXPECT_EQ(element.bitmap_id, expected.bitmap_id);
-            EXPECT_EQ(element.position.x, expected.position.x);
-            EXPECT_EQ(element.position.y, expected.position.y);
-            EXPECT_EQ(element.image_flags, expected.image_flags);
-            if (expected.kind == ElementKind::needle) {
-                const auto& needle = reinterpret_cast<const frame::Needle&>(expected);
-                ASSERT_EQ(element.sources.size(), 1u);
-                EXPECT_EQ(element.sources[0].token, needle.source.token);
-                const frame::ValueCallback callback = needle.callback;
-                const frame::NonlinearityEntry* table = needle.table;
-                EXPECT_EQ(element.sources[0].callback, callback != nullptr);
-                ASSERT_EQ(element.table.size(), table ? needle.table_entries : 0u);
-                for (std::size_t i = 0; i < element.table.size(); ++i) {
-                    const double found = element.table[i].value, value = table[i].value;
-                    EXPECT_EQ(found, value);
-                    EXPECT_EQ(element.table[i].point.x, table[i].point.x);
-                    EXPECT_EQ(element.table[i].point.y, table[i].point.y);
-                }
-            }
-            std::size_t bindings = 0;
-            const frame::FailureBinding* first_binding = expected.failures;
-            for (const frame::FailureBinding* f = first_binding; f && f->key != 0; ++f, ++bindings) {
-                ASSERT_LT(bindings, element.failures.size());
-                EXPECT_EQ(element.failures[bindings].key, f->key);
-                EXPECT_EQ(element.failures[bindings].action, f->action);
-            }
-            EXPECT_EQ(element.failures.size(), bindings);
-        }
-
-        ASSERT_FALSE(gauge.mouse_areas.empty());
-        const frame::MouseArea* areas = header.mouse_areas;
-        for (std::size_t a = 0; a < gauge.mouse_areas.size(); ++a) {
-            const host::InspectedArea& area = gauge.mouse_areas[a];
-            const frame::MouseArea& expected = areas[a];
-            const frame::MouseFunction function = expected.function;
-            EXPECT_EQ(area.kind, expected.kind);
-            EXPECT_EQ(area.box.x, expected.box.x);
-            EXPECT_EQ(area.box.width, expected.box.width);
-            EXPECT_EQ(area.cursor, expected.cursor);
-            EXPECT_EQ(area.tooltip_id, expected.tooltip_id);
-            EXPECT_EQ(area.click_mask, expected.click_mask);
-            EXPECT_EQ(area.key_event, expected.key_event);
-            EXPECT_EQ(area.function, function != nullptr);
-        }
-        EXPECT_EQ(gauge.mouse_areas.back().kind, frame::AreaKind::end_of_list);
-    }
+    for (std::size_t g = 0; g < inspected.gauges.size(); ++g) expect_same_gauge(inspected.gauges[g], loaded.gauges()[g]);
 }
 
-TEST_P(InspectBuilt, ReportNamesEveryGaugeAndImport)
+TEST_P(WindowsFileInspected, ReportNamesEveryGaugeAndImport)
 {
-    const std::string path = windows_module(GetParam().name);
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built (the cross build makes it)";
-    const host::InspectedModule inspected = host::inspect_module_file(path);
+    const host::InspectedModule inspected = host::inspect_module_file(windows_module(GetParam().name));
     const std::string report = host::describe(inspected);
-    for (const host::InspectedGauge& gauge : inspected.gauges) {
+    for (const host::GaugeDescription& gauge : inspected.gauges) {
         EXPECT_NE(report.find("gauge " + gauge.name + ": version"), std::string::npos) << gauge.name;
     }
     for (const std::string& dll : inspected.imports) EXPECT_NE(report.find(dll), std::string::npos) << dll;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, InspectBuilt, ::testing::ValuesIn(module_rows));
+INSTANTIATE_TEST_SUITE_P(Modules, WindowsFileInspected, ::testing::ValuesIn(module_rows), RowName{});
 
 // --- Files that are not gauge modules ---------------------------------------
 
@@ -185,13 +212,11 @@ const BadFileRow bad_files[] = {
      "exports no Linkage"},
 };
 
-class InspectRefuses : public ::testing::TestWithParam<BadFileRow> {};
+class WindowsFileInspectRefuses : public ::testing::TestWithParam<BadFileRow> {};
 
-TEST_P(InspectRefuses, WithAOneLineReason)
+TEST_P(WindowsFileInspectRefuses, WithAOneLineReason)
 {
-    const std::string path = windows_module("Brimsett");
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built (the cross build makes it)";
-    std::vector<unsigned char> file = file_bytes(path);
+    std::vector<unsigned char> file = file_bytes(windows_module("Brimsett"));
     GetParam().spoil(file);
     try {
         host::inspect_module(file);
@@ -203,15 +228,13 @@ TEST_P(InspectRefuses, WithAOneLineReason)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, InspectRefuses, ::testing::ValuesIn(bad_files));
+INSTANTIATE_TEST_SUITE_P(BadFiles, WindowsFileInspectRefuses, ::testing::ValuesIn(bad_files), RowName{});
 
 // Every cut of the module either reads in full (the cut lies in data the
 // inspector does not need) or is refused; nothing reads past the bytes.
-TEST(InspectCutModule, IsReadOrRefusedAtEveryLength)
+TEST(WindowsFileCut, IsReadOrRefusedAtEveryLength)
 {
-    const std::string path = windows_module("Brimsett");
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built (the cross build makes it)";
-    const std::vector<unsigned char> whole = file_bytes(path);
+    const std::vector<unsigned char> whole = file_bytes(windows_module("Brimsett"));
     const std::size_t step = std::max<std::size_t>(1, whole.size() / 512);
     std::size_t refused = 0;
     for (std::size_t length = 0; length < whole.size(); length += step) {

@@ -3,6 +3,7 @@
 #include "tests/host_test.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 
@@ -26,81 +27,75 @@ const std::vector<std::string> brimsett_order = {
 // The gauges built so far; the table grows toward all 51.
 constexpr std::size_t brimsett_built = 2;
 
-using Linkage = HostTest;
+using Linkage = OnBoth<HostTest>;
+ON_BOTH_BACKENDS(Linkage);
 
-TEST_F(Linkage, BrimsettListsItsGaugesInTableOrderWithANullEnd)
+TEST_P(Linkage, BrimsettListsItsGaugesInTableOrderWithANullEnd)
 {
     const host::Module& brimsett = load("Brimsett");
-    const frame::LinkageHead& linkage = brimsett.linkage();
+    const host::Linkage& linkage = brimsett.linkage();
     EXPECT_EQ(linkage.module_id, 0x13u);
     EXPECT_EQ(linkage.module_version, 0x800u);
     EXPECT_EQ(linkage.flags, 0u);
     EXPECT_EQ(linkage.priority, 0u);
-    const frame::ModuleRoutine init = linkage.init, deinit = linkage.deinit;
-    EXPECT_EQ(init, deinit);
+    EXPECT_EQ(linkage.init, linkage.deinit);
 
-    ASSERT_EQ(brimsett.gauges().size(), brimsett_built);
-    const frame::GaugeHeader* end = linkage.gauges[brimsett_built];
-    EXPECT_EQ(end, nullptr);
+    // The list is read up to its null end.
+    ASSERT_EQ(linkage.gauges.size(), brimsett_built);
     auto next = brimsett_order.begin();
-    for (const frame::GaugeHeader* gauge : brimsett.gauges()) {
-        EXPECT_EQ(gauge->version, 800u);
-        next = std::find(next, brimsett_order.end(), std::string(gauge->name));
-        ASSERT_NE(next, brimsett_order.end()) << gauge->name << " is out of table order";
-        const frame::Lifecycle& routines = gauge->lifecycle;
-        EXPECT_TRUE(!routines.step_1 && !routines.step_2 && !routines.step_3 && !routines.step_4 &&
-                    !routines.step_5 && !routines.step_6 && !routines.step_7);
+    for (const host::GaugeDescription& gauge : brimsett.gauges()) {
+        EXPECT_EQ(gauge.version, 800u);
+        next = std::find(next, brimsett_order.end(), gauge.name);
+        ASSERT_NE(next, brimsett_order.end()) << gauge.name << " is out of table order";
+        EXPECT_EQ(gauge.lifecycle, (std::array<host::Address, 7>{}));
     }
 }
 
-TEST_F(Linkage, OnlyChildAreasCarryACursor)
+TEST_P(Linkage, OnlyChildAreasCarryACursor)
 {
     for (const char* name : {"Brimsett", "Tolvane"}) {
-        for (const frame::GaugeHeader* gauge : load(name).gauges()) {
-            const frame::MouseArea* area = gauge->mouse_areas;
-            do {
-                if (area->kind != frame::AreaKind::child) {
-                    EXPECT_EQ(area->cursor, frame::cursor_none)
-                        << gauge->name << ": area kind " << static_cast<int>(area->kind);
+        for (const host::GaugeDescription& gauge : load(name).gauges()) {
+            for (const host::MouseArea& area : gauge.mouse_areas) {
+                if (area.kind != frame::AreaKind::child) {
+                    EXPECT_EQ(area.cursor, frame::cursor_none)
+                        << gauge.name << ": area kind " << static_cast<int>(area.kind);
                 }
-            } while ((area++)->kind != frame::AreaKind::end_of_list);
+            }
         }
     }
 }
 
-TEST_F(Linkage, ImportTableReceivesTheServicesAndEndsWithAZeroEntry)
+TEST_P(Linkage, ImportTableReceivesTheServicesAndEndsWithAZeroEntry)
 {
     const host::Module& brimsett = load("Brimsett");
-    const frame::ImportEntry* imports = brimsett.import_table();
-    // Copies: the records are packed, so their address fields may sit off their natural alignment.
-    const frame::ServiceEntry* services = imports[0].address;
-    const frame::ServiceEntry* end = imports[1].address;
+    const std::vector<host::ImportEntry> imports = brimsett.import_table();
     EXPECT_EQ(imports[0].id, 0x0Fu);
-    EXPECT_EQ(services, host.services().table());
+    EXPECT_NE(imports[0].address, 0u);
+    EXPECT_EQ(imports[0].address, brimsett.service_table());
     EXPECT_EQ(imports[1].id, 0u);
-    EXPECT_EQ(end, nullptr);
+    EXPECT_EQ(imports[1].address, 0u);
 }
 
-TEST_F(Linkage, ModuleRoutinesCanBeCalledAnyNumberOfTimes)
+TEST_P(Linkage, ModuleRoutinesCanBeCalledAnyNumberOfTimes)
 {
     const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& gauge = host.place(brimsett, "Airspeed_Kts");
     for (int i = 0; i < 3; ++i) {
-        brimsett.linkage().deinit();
-        brimsett.linkage().init();
-        brimsett.linkage().deinit();
+        brimsett.call_routine(brimsett.linkage().deinit);
+        brimsett.call_routine(brimsett.linkage().init);
+        brimsett.call_routine(brimsett.linkage().deinit);
     }
     host.variables().set(61, 0.0);
     host.run_frame();
     EXPECT_NEAR(std::get<host::NeedleShows>(gauge.element(frame::ElementKind::needle)->shows).aim->y, 71.0, 1e-9);
 }
 
-TEST_F(Linkage, UnusableFilesAreRefusedWithOneLine)
+TEST_P(Linkage, UnusableFilesAreRefusedWithOneLine)
 {
-    const std::string not_a_module = testing::TempDir() + "not_a_module" + host::module_beside_program("").substr(
-        host::module_beside_program("").rfind('.'));
+    const std::string suffix = module_path("x", backend()).substr(module_path("x", backend()).rfind('.'));
+    const std::string not_a_module = testing::TempDir() + "not_a_module" + suffix;
     std::ofstream(not_a_module) << "plain text\n";
-    for (const std::string& path : {not_a_module, testing::TempDir() + "missing.gau"}) {
+    for (const std::string& path : {not_a_module, testing::TempDir() + "missing" + suffix}) {
         try {
             host.load(path);
             ADD_FAILURE() << path << " loaded";
@@ -113,7 +108,7 @@ TEST_F(Linkage, UnusableFilesAreRefusedWithOneLine)
     std::remove(not_a_module.c_str());
 }
 
-TEST_F(Linkage, PlacingAnUnknownGaugeIsRefused)
+TEST_P(Linkage, PlacingAnUnknownGaugeIsRefused)
 {
     EXPECT_THROW(host.place(load("Brimsett"), "Airspeed_Knots"), host::ModuleError);
 }

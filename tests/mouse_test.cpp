@@ -12,9 +12,9 @@ using frame::mouse_left_drag;
 using frame::mouse_left_repeat;
 using host::KeyEvent;
 
-class Mouse : public HostTest {
+class MouseFixture : public HostTest {
 protected:
-    Mouse() : gauge(host.place(load("Fixture"), "Fixture")) {}
+    MouseFixture() : gauge(host.place(load("Fixture"), "Fixture")) {}
 
     std::vector<KeyEvent> events_from(int x, int y, std::uint32_t action = mouse_left_click)
     {
@@ -26,13 +26,16 @@ protected:
     host::PlacedGauge& gauge;
 };
 
+using Mouse = OnBoth<MouseFixture>;
+ON_BOTH_BACKENDS(Mouse);
+
 struct PointCase {
     const char* name;
     int x, y;
     bool inside;
 };
 
-class NestedChild : public Mouse, public ::testing::WithParamInterface<PointCase> {};
+class NestedChild : public MouseFixture, public ::testing::WithParamInterface<PointCase> {};
 
 // The child 0, 0, 24, 48 inside the parent at 230, 246 covers x 230..253, y 246..293.
 TEST_P(NestedChild, CoversItsBoxInGaugePixels)
@@ -43,13 +46,14 @@ TEST_P(NestedChild, CoversItsBoxInGaugePixels)
     EXPECT_EQ(events_from(c.x, c.y), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corners, NestedChild,
-                         ::testing::Values(PointCase{"TopLeft", 230, 246, true}, PointCase{"BottomRight", 253, 293, true},
-                                           PointCase{"LeftOf", 229, 260, false}, PointCase{"Above", 240, 245, false},
-                                           PointCase{"RightOf", 254, 260, false}, PointCase{"Below", 240, 294, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_ON_BOTH_BACKENDS(NestedChild,
+                             ::testing::Values(PointCase{"TopLeft", 230, 246, true},
+                                               PointCase{"BottomRight", 253, 293, true},
+                                               PointCase{"LeftOf", 229, 260, false}, PointCase{"Above", 240, 245, false},
+                                               PointCase{"RightOf", 254, 260, false},
+                                               PointCase{"Below", 240, 294, false}));
 
-TEST_F(Mouse, MouseFunctionGetsTheClickRelativeToItsAreaAndTheHeader)
+TEST_P(Mouse, MouseFunctionGetsTheClickRelativeToItsAreaAndTheHeader)
 {
     const host::MouseOutcome outcome = host.mouse(gauge, 75, 17);
     ASSERT_TRUE(outcome.result);
@@ -66,15 +70,15 @@ struct MaskCase {
     std::vector<KeyEvent> expected;
 };
 
-class ClickMasks : public Mouse, public ::testing::WithParamInterface<MaskCase> {};
+class ClickMasks : public MouseFixture, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(ClickMasks, AreasAnswerOnlyTheActionsInTheirMask)
 {
     EXPECT_EQ(events_from(GetParam().x, GetParam().y, GetParam().action), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, ClickMasks,
+INSTANTIATE_ON_BOTH_BACKENDS(
+    ClickMasks,
     ::testing::Values(MaskCase{"RepeatAreaClicked", 15, 15, mouse_left_click, {{event_repeat, mouse_left_click}}},
                       MaskCase{"RepeatAreaHeld", 15, 15, mouse_left_repeat, {{event_repeat, mouse_left_repeat}}},
                       MaskCase{"RepeatAreaDragged", 15, 15, mouse_left_drag, {}},
@@ -82,10 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"DragAreaHeld", 45, 15, mouse_left_repeat, {}},
                       MaskCase{"ButtonHeld", 75, 15, mouse_left_repeat, {}},
                       MaskCase{"NestedChildHeld", 235, 250, mouse_left_repeat, {}},
-                      MaskCase{"Nowhere", 5, 200, mouse_left_click, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      MaskCase{"Nowhere", 5, 200, mouse_left_click, {}}));
 
-TEST_F(Mouse, TooltipOfTheInnermostParent)
+TEST_P(Mouse, TooltipOfTheInnermostParent)
 {
     EXPECT_EQ(gauge.mouse().tooltip_at(240, 250), tooltip_inner);
     EXPECT_EQ(gauge.mouse().tooltip_at(269, 305), tooltip_inner);
@@ -93,14 +96,14 @@ TEST_F(Mouse, TooltipOfTheInnermostParent)
     EXPECT_EQ(gauge.mouse().tooltip_at(0, 0), tooltip_gauge);
 }
 
-TEST_F(Mouse, CursorOfTheChildUnderThePoint)
+TEST_P(Mouse, CursorOfTheChildUnderThePoint)
 {
     ASSERT_NE(gauge.mouse().child_at(15, 15), nullptr);
-    EXPECT_EQ(gauge.mouse().child_at(15, 15)->area->cursor, frame::cursor_up_arrow);
+    EXPECT_EQ(gauge.mouse().child_at(15, 15)->area.cursor, frame::cursor_up_arrow);
     EXPECT_EQ(gauge.mouse().child_at(5, 200), nullptr);
 }
 
-TEST_F(Mouse, CallToASlotTheHostDoesNotOfferIsRecorded)
+TEST_P(Mouse, CallToASlotTheHostDoesNotOfferIsRecorded)
 {
     EXPECT_TRUE(host.services().faults().empty());
     host.mouse(gauge, 105, 15);

@@ -35,7 +35,7 @@ bool differs(std::uint32_t a, std::uint32_t b)
 
 // --- Airspeed_Kts --------------------------------------------------------------
 
-class AirspeedPicture : public HostTest {
+class AirspeedPictureFixture : public HostTest {
 protected:
     host::Picture at_speed(double knots)
     {
@@ -49,13 +49,16 @@ protected:
     host::Renderer renderer;
 };
 
+using AirspeedPicture = OnBoth<AirspeedPictureFixture>;
+ON_BOTH_BACKENDS(AirspeedPicture);
+
 struct TipCase {
     const char* name;
     double knots;
     double elsewhere;  // a speed whose needle lies well away
 };
 
-class NeedleTip : public AirspeedPicture, public ::testing::WithParamInterface<TipCase> {};
+class NeedleTip : public AirspeedPictureFixture, public ::testing::WithParamInterface<TipCase> {};
 
 // Walks out from the pivot toward the entry's table point and finds the last
 // pixel that the needle changes; the face bitmap must hold the entry's mark
@@ -88,12 +91,11 @@ TEST_P(NeedleTip, LandsOnTheMarkPaintedForTheEntry)
     for (int shift : {0, 8, 16}) EXPECT_GE((mark >> shift) & 0xFF, 200u) << "tip at radius " << tip;
 }
 
-INSTANTIATE_TEST_SUITE_P(KnotsDial, NeedleTip,
+INSTANTIATE_ON_BOTH_BACKENDS(NeedleTip,
                          ::testing::Values(TipCase{"Zero", 0, 130}, TipCase{"Forty", 40, 130},
-                                           TipCase{"Ninety", 90, 40}, TipCase{"StopAt170", 170, 60}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           TipCase{"Ninety", 90, 40}, TipCase{"StopAt170", 170, 60}));
 
-TEST_F(AirspeedPicture, SameStateSamePixelsAtAnyWidth)
+TEST_P(AirspeedPicture, SameStateSamePixelsAtAnyWidth)
 {
     const host::Picture first = at_speed(117);
     const host::Picture second = host::Renderer().render(gauge);
@@ -107,7 +109,7 @@ TEST_F(AirspeedPicture, SameStateSamePixelsAtAnyWidth)
     EXPECT_THROW(renderer.render(gauge, 0), std::invalid_argument);
 }
 
-TEST_F(AirspeedPicture, BlackCornersOfFaceAndCoverLeaveTheGaugeTransparent)
+TEST_P(AirspeedPicture, BlackCornersOfFaceAndCoverLeaveTheGaugeTransparent)
 {
     const host::Picture picture = at_speed(0);
     EXPECT_EQ(picture.pixel(0, 0) >> 24, 0u);
@@ -151,7 +153,7 @@ std::optional<host::Bitmap> fixture_bitmaps(const host::Module&, std::uint32_t i
     return fixture_bitmap(id);
 }
 
-class FixturePicture : public HostTest {
+class FixturePictureFixture : public HostTest {
 protected:
     host::Picture draw()
     {
@@ -164,6 +166,9 @@ protected:
     host::Renderer renderer{fixture_bitmaps};
 };
 
+using FixturePicture = OnBoth<FixturePictureFixture>;
+ON_BOTH_BACKENDS(FixturePicture);
+
 struct PixelCase {
     const char* name;
     std::vector<std::pair<std::uint32_t, double>> values;
@@ -172,7 +177,7 @@ struct PixelCase {
     std::uint32_t expected;
 };
 
-class FixturePixel : public FixturePicture, public ::testing::WithParamInterface<PixelCase> {};
+class FixturePixel : public FixturePictureFixture, public ::testing::WithParamInterface<PixelCase> {};
 
 TEST_P(FixturePixel, ShowsTheExpectedColour)
 {
@@ -184,8 +189,7 @@ TEST_P(FixturePixel, ShowsTheExpectedColour)
 
 const double nan = std::nan("");
 
-INSTANTIATE_TEST_SUITE_P(
-    Elements, FixturePixel,
+INSTANTIATE_ON_BOTH_BACKENDS(FixturePixel,
     ::testing::Values(
         PixelCase{"LampImageZero", {{token_lamp, 0}}, {}, 15, 15, yellow},
         PixelCase{"LampHiddenAtMinusOne", {{token_lamp, -1}}, {}, 15, 15, background},
@@ -204,10 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"StripMidwayShowsMiddle", {{token_strip, 0.5}}, {}, 15, 85, green},
         PixelCase{"StripAtMaximumShowsRight", {{token_strip, 1}}, {}, 15, 85, blue},
         PixelCase{"StripBeyondMaximumHeld", {{token_strip, 1e300}}, {}, 15, 85, blue},
-        PixelCase{"StripNaNCountsZero", {{token_strip, nan}}, {}, 15, 85, red}),
-    [](const auto& info) { return std::string(info.param.name); });
+        PixelCase{"StripNaNCountsZero", {{token_strip, nan}}, {}, 15, 85, red}));
 
-TEST_F(FixturePicture, SpriteDrawsOnlyThroughItsWindow)
+TEST_P(FixturePicture, SpriteDrawsOnlyThroughItsWindow)
 {
     host.variables().set(token_sprite_turn, 30);  // the turned texture reaches past the window
     const host::Picture with_sprite = draw();
@@ -228,7 +231,7 @@ TEST_F(FixturePicture, SpriteDrawsOnlyThroughItsWindow)
     }
 }
 
-TEST_F(FixturePicture, FrozenStripKeepsWhatItShowedBeforeTheFailure)
+TEST_P(FixturePicture, FrozenStripKeepsWhatItShowedBeforeTheFailure)
 {
     host.variables().set(token_strip, 0);
     draw();
@@ -245,7 +248,7 @@ struct ReadoutCase {
     bool has_red;  // the font holds glyphs for the text
 };
 
-class Readout : public FixturePicture, public ::testing::WithParamInterface<ReadoutCase> {};
+class Readout : public FixturePictureFixture, public ::testing::WithParamInterface<ReadoutCase> {};
 
 // The box is filled black, the text is red and nothing spills out of the box.
 TEST_P(Readout, TextStaysRedOnBlackInsideItsBox)
@@ -274,14 +277,13 @@ TEST_P(Readout, TextStaysRedOnBlackInsideItsBox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Readout,
+INSTANTIATE_ON_BOTH_BACKENDS(Readout,
                          ::testing::Values(ReadoutCase{"Digits", "88", true},
                                            ReadoutCase{"FullWidth", "DIS 88NM", true},
                                            ReadoutCase{"LongerThanTheBuffer", "XTK 12.3 NM LEFT", true},
-                                           ReadoutCase{"HighBytes", "\xB0\xFF\x80", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           ReadoutCase{"HighBytes", "\xB0\xFF\x80", false}));
 
-TEST_F(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
+TEST_P(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
 {
     host::Renderer bare{[](const host::Module&, std::uint32_t id) {
         return id == background_id ? fixture_bitmap(id) : std::nullopt;

@@ -1,0 +1,214 @@
+#include "host/backends.h"
+
+#include "frame/resources.h"
+#include "frame/services.h"
+#include "host/panel_services.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace host {
+namespace {
+
+using namespace frame;
+
+template <typename Form> Form function_at(Address at)
+{
+    return reinterpret_cast<Form>(static_cast<std::uintptr_t>(at));
+}
+
+Address address_of(const void* pointer)
+{
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+class NativeModule;
+
+// The module whose code the host is running: a service entry serves it.
+// The host runs one call at a time (one panel thread).
+NativeModule* calling_module = nullptr;
+
+class CallingModule {
+public:
+    explicit CallingModule(NativeModule* module) : outer_(std::exchange(calling_module, module)) {}
+    ~CallingModule() { calling_module = outer_; }
+    CallingModule(const CallingModule&) = delete;
+    CallingModule& operator=(const CallingModule&) = delete;
+
+private:
+    NativeModule* outer_;
+};
+
+class NativeModule final : public ModuleBackend {
+public:
+    explicit NativeModule(void* library) : library_(library) {}
+
+    ~NativeModule() override
+    {
+        for (void* block : blocks_) std::free(block);
+        dlclose(library_);
+    }
+
+    const RecordLayout& layout() const override { return frame::native; }
+
+    void read(Address at, void* out, std::size_t size) const override
+    {
+        if (at == 0) throw ModuleFault("read at address 0");
+        std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
+    }
+
+    void write(Address at, const void* in, std::size_t size) override
+    {
+        if (at == 0) throw ModuleFault("write at address 0");
+        std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), in, size);
+    }
+
+    Address allocate(std::size_t size) override
+    {
+        void* block = std::calloc(1, size == 0 ? 1 : size);
+        if (!block) throw ModuleFault("no memory left for " + std::to_string(size) + " bytes");
+        blocks_.insert(block);
+        return address_of(block);
+    }
+
+    void release(Address at) override
+    {
+        void* block = reinterpret_cast<void*>(static_cast<std::uintptr_t>(at));
+        if (blocks_.erase(block)) std::free(block);
+    }
+
+    double call_value_callback(Address callback, Address element) override
+    {
+        CallingModule calling(this);
+        return function_at<ValueCallback>(callback)(function_at<ElementHeader*>(element));
+    }
+
+    std::uint32_t call_mouse_function(Address function, Address click, std::uint32_t mouse_flags) override
+    {
+        CallingModule calling(this);
+        return function_at<MouseFunction>(function)(function_at<ClickRecord*>(click), mouse_flags);
+    }
+
+    void call_service_callback(Address callback, Address gauge, std::uint32_t service, Address extra) override
+    {
+        CallingModule calling(this);
+        function_at<GaugeServiceCallback>(callback)(function_at<GaugeHeader*>(gauge), service, extra);
+    }
+
+    std::uint32_t call_routine(Address routine) override
+    {
+        CallingModule calling(this);
+        return function_at<std::uint32_t (*)()>(routine)();
+    }
+
+    std::uint32_t call_routine(Address routine, std::uint32_t argument) override
+    {
+        CallingModule calling(this);
+        return function_at<LifecycleRoutineWithArgument>(routine)(argument);
+    }
+
+    Address export_address(std::string_view name) const override
+    {
+        return address_of(dlsym(library_, std::string(name).c_str()));
+    }
+
+    Address handle() const override { return address_of(library_); }
+
+    std::vector<unsigned char> resource(std::uint32_t type, std::uint32_t id) const override
+    {
+        const std::span<const unsigned char> bytes =
+            frame::module_resource(handle(), static_cast<ResourceType>(type), id);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    Address service_table(PanelServices& services) override;
+
+    PanelServices* services() const { return services_; }
+
+private:
+    void* library_;
+    std::set<void*> blocks_;
+    PanelServices* services_ = nullptr;
+};
+
+// --- Service entries ---------------------------------------------------------
+// Each slot's entry takes its arguments in the form the module calls it with
+// and hands them on as addresses.
+
+template <std::uint32_t Slot, typename... Arguments> std::uint32_t service_entry(Arguments... arguments)
+{
+    const std::array<Address, sizeof...(Arguments)> words = {static_cast<Address>(arguments)...};
+    return calling_module->services()->call(*calling_module, Slot, words);
+}
+
+template <std::uint32_t Slot> std::uint32_t element_list_entry(ElementHeader* root)
+{
+    return service_entry<Slot>(address_of(root));
+}
+
+template <std::uint32_t Slot> std::uint32_t element_list_with_argument_entry(ElementHeader* root, std::uint32_t argument)
+{
+    return service_entry<Slot>(address_of(root), argument);
+}
+
+std::uint32_t lookup_entry(ModuleVariable* variable)
+{
+    return service_entry<slot_lookup_variable>(address_of(variable));
+}
+
+template <std::uint32_t Slot> void unoffered_entry()
+{
+    service_entry<Slot>();
+}
+
+template <typename Form> ServiceEntry entry(Form function)
+{
+    return reinterpret_cast<ServiceEntry>(function);
+}
+
+template <std::size_t... Slot>
+std::array<ServiceEntry, sizeof...(Slot)> unoffered_table(std::index_sequence<Slot...>)
+{
+    return {entry(&unoffered_entry<Slot>)...};
+}
+
+std::array<ServiceEntry, PanelServices::slot_count> make_table()
+{
+    auto table = unoffered_table(std::make_index_sequence<PanelServices::slot_count>());
+    table[24] = entry(&element_list_entry<24>);
+    table[25] = entry(&element_list_with_argument_entry<25>);
+    table[26] = entry(&element_list_entry<26>);
+    table[27] = entry(&element_list_entry<27>);
+    table[28] = entry(&element_list_with_argument_entry<28>);
+    table[29] = entry(&element_list_entry<29>);
+    table[30] = entry(&element_list_entry<30>);
+    table[31] = entry(&element_list_entry<31>);
+    table[slot_toggle_panel_window] = entry(&service_entry<slot_toggle_panel_window, std::uint32_t>);
+    table[slot_trigger_key_event] = entry(&service_entry<slot_trigger_key_event, std::uint32_t, std::uint32_t>);
+    table[slot_lookup_variable] = entry(&lookup_entry);
+    return table;
+}
+
+const std::array<ServiceEntry, PanelServices::slot_count> service_entries = make_table();
+
+Address NativeModule::service_table(PanelServices& services)
+{
+    services_ = &services;
+    return address_of(service_entries.data());
+}
+
+}  // namespace
+
+std::unique_ptr<ModuleBackend> load_native_module(const std::string& path)
+{
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) throw ModuleFault(path + ": cannot load: " + dlerror());
+    return std::make_unique<NativeModule>(library);
+}
+
+}  // namespace host

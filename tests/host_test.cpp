@@ -1,0 +1,21 @@
+#include "tests/host_test.h"
+
+#include <string_view>
+
+namespace {
+
+Backend backend_of_this_test()
+{
+    const std::string_view suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    return suite.starts_with("Emulated/") ? Backend::emulated : Backend::native;
+}
+
+}  // namespace
+
+std::string module_path(const std::string& name, Backend backend)
+{
+    if (backend == Backend::emulated) return std::string(GAUGE_WINDOWS_MODULE_DIR) + "/" + name + ".gau";
+    return host::module_beside_program(name);
+}
+
+HostTest::HostTest() : backend_(backend_of_this_test()) {}
