@@ -5,7 +5,7 @@
 // sends the needle.
 
 #include "frame/records.h"
-#include "resources/brimsett_bitmaps.h"
+#include "instruments/bitmaps.h"
 
 #include <iterator>
 

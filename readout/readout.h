@@ -4,7 +4,7 @@
 
 #include "frame/lifecycle.h"
 #include "frame/records.h"
-#include "resources/tolvane_bitmaps.h"
+#include "readout/bitmaps.h"
 
 // Tolvane's gauge table; its first gauge is the GPS readout.
 GAUGE_EXPORT frame::ModuleLinkage<2> Linkage;

@@ -1,4 +1,4 @@
-#include "resources/art/artwork.h"
+#include "art/artwork.h"
 
 #include "frame/records.h"
 

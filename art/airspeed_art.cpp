@@ -1,12 +1,12 @@
-// Brimsett's bitmaps. Dial marks and numbers are placed from the gauges' own
+// The airspeed indicators' bitmaps. Dial marks and numbers are placed from the gauges' own
 // nonlinearity tables: each entry gets a long mark in the direction in which
 // the host points the needle for that entry's value, and the long marks reach
 // across the circle that the needle's tip sweeps.
 
-#include "resources/art/artwork.h"
+#include "art/artwork.h"
 
 #include "instruments/instruments.h"
-#include "resources/brimsett_bitmaps.h"
+#include "instruments/bitmaps.h"
 
 #include <cmath>
 #include <span>
@@ -214,7 +214,7 @@ void paint_airspeed_cover(cairo_t* cr, int width, int height)
 
 }  // namespace
 
-std::vector<Artwork> brimsett_artwork()
+std::vector<Artwork> airspeed_artwork()
 {
     return {
         {bitmap::airspeed_mph_face, 280, 280, paint_mph_face},
@@ -222,22 +222,6 @@ std::vector<Artwork> brimsett_artwork()
         {bitmap::airspeed_cover, 280, 280, paint_airspeed_cover},
         {bitmap::airspeed_kts_face, 280, 280, paint_knots_face},
     };
-}
-
-// A short mechanical click: two decaying bursts, 1914 samples.
-std::vector<std::int16_t> click_samples()
-{
-    constexpr int count = 1914;
-    std::vector<std::int16_t> samples(count);
-    std::uint32_t noise = 0x1234567;
-    for (int i = 0; i < count; ++i) {
-        noise = noise * 1664525u + 1013904223u;
-        const double white = static_cast<double>(noise >> 16) / 32768.0 - 1.0;
-        const double first = std::exp(-i / 60.0);
-        const double second = i > 700 ? 0.5 * std::exp(-(i - 700) / 90.0) : 0.0;
-        samples[i] = static_cast<std::int16_t>(20000.0 * white * (first + second));
-    }
-    return samples;
 }
 
 }  // namespace art

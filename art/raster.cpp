@@ -1,4 +1,4 @@
-#include "resources/art/raster.h"
+#include "art/raster.h"
 
 #include <fstream>
 #include <stdexcept>

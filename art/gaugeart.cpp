@@ -3,8 +3,8 @@
 // module carries them: resources.rc for Windows and resources_embed.cpp for
 // other targets.
 
-#include "resources/art/artwork.h"
-#include "resources/art/raster.h"
+#include "art/artwork.h"
+#include "art/raster.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -18,6 +18,26 @@ namespace {
 constexpr std::uint32_t click_resource_id = 10;
 constexpr std::uint32_t click_samples_per_second = 22050;
 constexpr int bmp_file_header_bytes = 14;  // not part of a bitmap resource
+
+std::vector<art::Artwork> joined(std::initializer_list<std::vector<art::Artwork>> families)
+{
+    std::vector<art::Artwork> all;
+    for (const std::vector<art::Artwork>& family : families) all.insert(all.end(), family.begin(), family.end());
+    return all;
+}
+
+// Each module's bitmaps, family by family.
+std::vector<art::Artwork> brimsett_artwork()
+{
+    return joined({
+        art::airspeed_artwork(),
+    });
+}
+
+std::vector<art::Artwork> tolvane_artwork()
+{
+    return art::readout_artwork();
+}
 
 void write_resource_script(const std::vector<art::Artwork>& artwork, bool click, const std::filesystem::path& dir)
 {
@@ -88,10 +108,10 @@ int main(int argc, char** argv)
     std::vector<art::Artwork> artwork;
     bool click = false;
     if (module == "Brimsett") {
-        artwork = art::brimsett_artwork();
+        artwork = brimsett_artwork();
         click = true;
     } else if (module == "Tolvane") {
-        artwork = art::tolvane_artwork();
+        artwork = tolvane_artwork();
     } else {
         std::fprintf(stderr, "gaugeart: unknown module %s\n", module.c_str());
         return 2;

@@ -2,9 +2,9 @@
 // scale and bar drawn over the cross-track line, and the autopilot buttons.
 // Buttons sit exactly on the gauges' click areas.
 
-#include "resources/art/artwork.h"
+#include "art/artwork.h"
 
-#include "resources/tolvane_bitmaps.h"
+#include "readout/bitmaps.h"
 
 #include <cmath>
 
@@ -119,7 +119,7 @@ void paint_autopilot_buttons(cairo_t* cr, int width, int height)
 
 }  // namespace
 
-std::vector<Artwork> tolvane_artwork()
+std::vector<Artwork> readout_artwork()
 {
     return {
         {bitmap::gps_readout_face, 497, 161, paint_readout_face},

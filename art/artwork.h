@@ -27,8 +27,9 @@ struct Artwork {
     void (*paint)(cairo_t* cr, int width, int height);
 };
 
-std::vector<Artwork> brimsett_artwork();
-std::vector<Artwork> tolvane_artwork();
+// Each family of gauges paints its own bitmaps.
+std::vector<Artwork> airspeed_artwork();
+std::vector<Artwork> readout_artwork();
 
 // The click of the sound-bearing switches: 16-bit mono samples at 22050 per second.
 std::vector<std::int16_t> click_samples();
