@@ -1,7 +1,8 @@
 #pragma once
 
-// A module's own resources, found through its module handle: Windows
-// resources in the real module, an exported table of embedded files
+// A module's own resources, found through its module handle with the
+// Windows resource functions: Windows resources in the real module, an
+// exported table of embedded files (which our Windows functions read)
 // elsewhere.
 
 #include "frame/call.h"
