@@ -199,7 +199,7 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
     const SoundDevice* device = sound_device(caller, self);
     const BufferDescFields& fields = dsbufferdesc_fields(caller);
     bool readable = true;
-    const std::uint32_t size = caller.read_u32(desc + fields.size, readable);
+    const std::uint32_t size = caller.read_u32(desc, readable);  // dwSize, the first field
     const unsigned char* given = readable && size == fields.size ? caller.bytes(desc, fields.size) : nullptr;
     std::uint32_t flags = 0, bytes = 0, reserved = 0;
     Address format_at = 0;
