@@ -11,6 +11,10 @@
 
 #if defined(_WIN32)
 
+// std::min and std::max stay usable beside <windows.h>.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <mmsystem.h>
 #include <dsound.h>
