@@ -177,8 +177,8 @@ std::string access_text(bool readable, bool writable)
 Handle create_file_a(Caller& caller, Address name, std::uint32_t access, std::uint32_t share, Address,
                      std::uint32_t disposition, std::uint32_t flags, Handle)
 {
-    const bool readable = access & (GENERIC_READ | 0x10000000);  // GENERIC_ALL reads and writes
-    const bool writable = access & (GENERIC_WRITE | 0x10000000);
+    const bool readable = access & (GENERIC_READ | GENERIC_ALL);
+    const bool writable = access & (GENERIC_WRITE | GENERIC_ALL);
     const PathArgument file = path_argument(caller, name);
     const bool known_disposition = disposition >= CREATE_NEW && disposition <= TRUNCATE_EXISTING;
     Call call("CreateFileA", text("%s, %s, share 0x%X, %s, 0x%X", in_quotes(file.text).c_str(), access_text(readable, writable).c_str(),

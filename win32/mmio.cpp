@@ -116,6 +116,9 @@ bool found(const Sought& want, const Chunk& chunk)
 
 }  // namespace
 
+// A memory file only: fccIOProc "MEM " with no procedure of the caller's
+// and a buffer of its own. A file name is ignored, as Windows' memory
+// procedure ignores it; MMIO_ALLOCBUF keeps the caller's buffer as the file.
 Handle mmio_open_a(Caller& caller, Address, Address info, std::uint32_t flags)
 {
     const MmioInfoFields& fields = mmioinfo_fields(caller);

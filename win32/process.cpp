@@ -5,7 +5,6 @@
 #include "win32/functions.h"
 #include "win32/record.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace win32 {
@@ -28,9 +27,8 @@ std::uint32_t get_module_file_name_a(Caller& caller, Address module, Address nam
         std::memcpy(target, path.data(), kept);
         target[kept] = 0;
     }
-    const std::string shown = in_quotes(path.substr(0, kept));
     if (!fits) return call.fails(size, text("%u", size), ERROR_INSUFFICIENT_BUFFER);
-    return call.returns(kept, text("%u", kept), shown);
+    return call.returns(kept, text("%u", kept), in_quotes(path));
 }
 
 std::uint32_t get_last_error(Caller&)
