@@ -1,13 +1,12 @@
 #pragma once
 
-// A module's own resources, found through its module handle: Windows
-// resources in the real module, an exported table of embedded files
-// elsewhere.
+// A module's own resources: Windows resources in the real module, an
+// exported table of embedded files in a module built for this machine, which
+// our Windows resource functions read.
 
 #include "frame/call.h"
 
 #include <cstdint>
-#include <span>
 
 namespace frame {
 
@@ -22,9 +21,6 @@ struct EmbeddedResource {
     const unsigned char* begin;
     const unsigned char* end;
 };
-
-// The resource's bytes, empty when the module has no such resource.
-std::span<const unsigned char> module_resource(std::uintptr_t module, ResourceType type, std::uint32_t id);
 
 }  // namespace frame
 

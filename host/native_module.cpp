@@ -1,12 +1,13 @@
 #include "host/backends.h"
 
-#include "frame/resources.h"
 #include "frame/services.h"
 #include "host/panel_services.h"
+#include "win32/native.h"
 
 #include <dlfcn.h>
 
 #include <array>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -121,9 +122,11 @@ public:
 
     std::vector<unsigned char> resource(std::uint32_t type, std::uint32_t id) const override
     {
-        const std::span<const unsigned char> bytes =
-            frame::module_resource(handle(), static_cast<ResourceType>(type), id);
-        return {bytes.begin(), bytes.end()};
+        // Read as the module's own resource functions read it, without a record of the call.
+        const std::optional<win32::Caller::Resource> found = win32::native_caller().find_resource(handle(), type, id);
+        if (!found) return {};
+        const auto* bytes = reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(found->at));
+        return {bytes, bytes + found->size};
     }
 
     Address service_table(PanelServices& services) override;

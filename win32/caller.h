@@ -16,12 +16,23 @@ namespace win32 {
 // An address in the calling module's address space.
 using Address = std::uint64_t;
 
+// A handle that a Windows function hands out (a file, a window, movable
+// memory, a found resource, a memory file): a small number, the same in both
+// builds. Taken at full address width, so that no value a caller passes is
+// cut down to one that names another object.
+using Handle = std::uint64_t;
+
 // The COM interfaces whose objects a Windows function hands to a module.
 enum class Interface : std::uint32_t {
     direct_sound,
     direct_sound_buffer,
 };
 
+// One Caller stands for one address space (all modules built for this
+// machine share one; each emulated module has its own) and lives as long as
+// that space: what the functions hand out (objects, memory, memory files) is
+// kept per caller, and a handle is honoured only for the caller it was
+// handed to.
 class Caller {
 public:
     virtual ~Caller() = default;
@@ -46,6 +57,9 @@ public:
         std::uint32_t size;
     };
     virtual std::optional<Resource> find_resource(Address module, std::uint32_t type, std::uint32_t id) = 0;
+    // Whether the module has any resource of that type, which tells a
+    // missing type from a missing id.
+    virtual bool has_resource_type(Address module, std::uint32_t type) = 0;
 
     // The method table of an interface in the caller's memory: one entry
     // per method, in the interface's method order, each an address the

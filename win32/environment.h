@@ -2,10 +2,14 @@
 
 // The Windows process that our Windows functions stand in for: its last
 // error, its files (kept inside a sandbox folder), its executable's name,
-// its top-level windows, and the record of the calls made. One per host
+// its top-level windows, what it has handed out (open files, memory, memory
+// files, sound objects) and the record of the calls made. One per host
 // process, shared by every module whichever way it runs; tests set it up
 // and read it.
 
+#include "win32/caller.h"
+
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -21,19 +25,117 @@ struct RecordedCall {
     bool operator==(const RecordedCall&) const = default;
 };
 
+struct Window {
+    Handle handle;
+    std::string class_name;
+    std::string title;
+};
+
+struct OpenFile {
+    Handle handle;
+    std::filesystem::path path;  // on this machine, inside the sandbox
+    int descriptor;
+    bool readable;
+    bool writable;
+    std::uint32_t share;  // FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+};
+
+// A block of global memory. Fixed memory is known by its address, movable
+// memory by a handle of its own; a movable block of size 0 has no memory.
+struct GlobalBlock {
+    const Caller* space;
+    Handle handle;
+    Address at;
+    std::uint32_t size;
+    bool movable;
+    std::uint32_t locks;
+};
+
+struct FoundResource {
+    const Caller* space;
+    Handle handle;
+    Address module;
+    std::uint32_t type;
+    std::uint32_t id;
+    Address at;
+    std::uint32_t size;
+};
+
+// A multimedia file on the caller's own memory.
+struct MemoryFile {
+    const Caller* space;
+    Handle handle;
+    Address buffer;
+    std::uint32_t size;
+    std::uint32_t position;
+    bool readable;
+};
+
+struct WaveFormat {
+    std::uint16_t format_tag;
+    std::uint16_t channels;
+    std::uint32_t samples_per_second;
+    std::uint32_t bytes_per_second;
+    std::uint16_t block_align;
+    std::uint16_t bits_per_sample;
+};
+
+// Sound objects live in the caller's memory (a block whose first field is
+// the method table); `serial` names them in the records ("#2").
+struct SoundDevice {
+    const Caller* space;
+    Address at;
+    std::uint32_t serial;
+    std::uint32_t references;
+    std::uint32_t cooperative_level;  // 0 until set
+    std::uint32_t speaker_config;
+};
+
+struct SoundBuffer {
+    struct Region {
+        Address at;
+        std::uint32_t size;
+    };
+    const Caller* space;
+    Address at;
+    std::uint32_t serial;
+    std::uint32_t references;
+    Address device;  // the device object that made it
+    std::uint32_t flags;
+    std::uint32_t size;
+    WaveFormat format;
+    Address samples;  // shared with its duplicates
+    std::uint32_t position;
+    bool playing;
+    bool looping;
+    std::int32_t volume;
+    std::int32_t pan;
+    std::uint32_t frequency;
+    std::vector<std::array<Region, 2>> locks;  // regions handed out by Lock, not yet unlocked
+};
+
 class Environment {
 public:
+    Environment() = default;
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+    ~Environment();
+
     // The thread's last-error code (the host runs one panel thread).
     std::uint32_t last_error = 0;
 
     // The folder that stands for the simulator's folder, the process's
     // current directory: relative paths resolve below it, and no path
-    // reaches outside it.
+    // reaches outside it. Empty until first needed, then a new temporary
+    // folder (removed at reset and at exit); a test or the host may name a
+    // folder of its own instead, which is never removed.
     std::filesystem::path sandbox;
+    const std::filesystem::path& sandbox_folder();
 
     // The full path of the host executable, as GetModuleFileName reports it
     // for the process's main module.
-    std::string executable_path = "C:\\Flight Simulator\\fs9.exe";
+    static constexpr const char* default_executable_path = "C:\\Flight Simulator\\fs9.exe";
+    std::string executable_path = default_executable_path;
 
     std::vector<RecordedCall> calls;
     void record(std::string function, std::string detail = {});
@@ -44,12 +146,45 @@ public:
     void succeed(const std::string& function) { failing_.erase(function); }
     bool failing(std::string_view function) const;
 
-    // Back to a fresh process: no windows, no calls, nothing failing, a new
-    // empty sandbox folder.
+    // Top-level windows, newest first in the search order, as a newly
+    // created window comes to the top.
+    Handle create_window(std::string class_name, std::string title);
+    void destroy_window(Handle window);
+    std::vector<Window> windows;
+
+    // What the process has handed out and not yet taken back.
+    std::vector<OpenFile> files;
+    std::vector<GlobalBlock> global_memory;
+    std::vector<FoundResource> resources;
+    std::vector<MemoryFile> memory_files;
+    std::vector<SoundDevice> sound_devices;
+    std::vector<SoundBuffer> sound_buffers;
+
+    // One line per open file, global memory block, memory file and sound
+    // object ("IDirectSoundBuffer #2, 1 reference"): empty when nothing has
+    // leaked. Found resources and windows are not counted; they live as long
+    // as their module and the test that made them.
+    std::vector<std::string> alive() const;
+
+    // A new handle, distinct from every one handed out since the last reset
+    // (none is reused, so a stale one is always refused).
+    Handle new_handle();
+    std::uint32_t new_serial() { return ++last_serial_; }
+
+    // Back to a fresh process: no windows, no calls, nothing failing, nothing
+    // handed out (open files are closed; memory in callers' spaces is the
+    // callers' to free), a new empty sandbox folder.
     void reset();
 
 private:
+    void clear();
+
     std::set<std::string, std::less<>> failing_;
+    std::filesystem::path owned_sandbox_;
+    Handle last_handle_ = first_handle - 4;
+    std::uint32_t last_serial_ = 0;
+
+    static constexpr Handle first_handle = 0x1000;
 };
 
 Environment& environment();

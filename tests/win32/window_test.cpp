@@ -1,0 +1,80 @@
+// FindWindowA over the windows a test creates, and the host executable's
+// name that decides which class the click player looks for.
+
+#include "tests/win32/win32_test.h"
+
+#include <cstring>
+
+namespace {
+
+using Windows = Win32Test;
+
+TEST_F(Windows, FindByClassAndOrTitle)
+{
+    const win32::Handle main = process().create_window("FS98MAIN", "Flight Simulator");
+    const win32::Handle other = process().create_window("MSCFSMAIN", "Combat");
+    ASSERT_NE(main, 0u);
+    ASSERT_NE(main, other);
+
+    EXPECT_EQ(FindWindowA("FS98MAIN", nullptr), reinterpret_cast<HWND>(main));
+    EXPECT_EQ(FindWindowA("fs98main", nullptr), reinterpret_cast<HWND>(main));
+    EXPECT_EQ(FindWindowA(nullptr, "Combat"), reinterpret_cast<HWND>(other));
+    EXPECT_EQ(FindWindowA("FS98MAIN", "Flight Simulator"), reinterpret_cast<HWND>(main));
+    EXPECT_EQ(FindWindowA(nullptr, nullptr), reinterpret_cast<HWND>(other));  // the newest is on top
+
+    EXPECT_EQ(FindWindowA("FS98MAIN", "Combat"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(FindWindowA(MAKEINTRESOURCEA(49152), nullptr), nullptr);  // no class atom is registered
+
+    process().destroy_window(main);
+    EXPECT_EQ(FindWindowA("FS98MAIN", nullptr), nullptr);
+    EXPECT_EQ(details("FindWindowA").front(), "\"FS98MAIN\", NULL -> 0x1000");
+
+    process().create_window("FS98MAIN", "");
+    process().fail("FindWindowA");
+    EXPECT_EQ(FindWindowA("FS98MAIN", nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+struct NameCase {
+    const char* name;
+    DWORD size;
+    DWORD result;
+    const char* text;
+    DWORD error;  // GetLastError() after the call
+};
+
+const NameCase name_cases[] = {
+    {"room to spare", MAX_PATH, 27, "C:\\Flight Simulator\\fs9.exe", 12345},
+    {"exactly fits with its zero", 28, 27, "C:\\Flight Simulator\\fs9.exe", 12345},
+    {"one short: cut, still ended", 27, 27, "C:\\Flight Simulator\\fs9.ex", ERROR_INSUFFICIENT_BUFFER},
+    {"one character", 2, 2, "C", ERROR_INSUFFICIENT_BUFFER},
+    {"no room", 0, 0, "untouched", ERROR_INSUFFICIENT_BUFFER},
+};
+
+class ModuleFileName : public Windows, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ModuleFileName, IsTheExecutablePathCutAsWindowsDoes)
+{
+    const NameCase& row = GetParam();
+    char name[MAX_PATH + 1];
+    std::strcpy(name, "untouched");
+    SetLastError(12345);
+    EXPECT_EQ(GetModuleFileNameA(nullptr, name, row.size), row.result);
+    EXPECT_STREQ(name, row.text);
+    EXPECT_EQ(GetLastError(), row.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, ModuleFileName, ::testing::ValuesIn(name_cases));
+
+TEST_F(Windows, ModuleFileNameOfAModuleOrSwitchedOffFails)
+{
+    char name[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameA(reinterpret_cast<HMODULE>(0x1234), name, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    process().fail("GetModuleFileNameA");
+    EXPECT_EQ(GetModuleFileNameA(nullptr, name, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+}  // namespace

@@ -1,0 +1,611 @@
+// DirectSound without sound: a device object and its secondary buffers, in
+// the caller's memory, that keep what is asked of them and check it as
+// DirectSound does. Nothing plays and no time passes: a played buffer stays
+// playing, at its position, until it is stopped.
+//
+// Objects count references; at zero they are released and their memory
+// given back. Releasing a device releases the buffers it made, as
+// DirectSound does. A method called on an object that is no longer alive
+// answers DSERR_INVALIDCALL. The device takes a cooperative level only for
+// a live top-level window: a device given no window refuses it.
+
+#include "win32/api.h"
+#include "win32/environment.h"
+#include "win32/functions.h"
+#include "win32/layouts.h"
+#include "win32/record.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win32 {
+namespace {
+
+constexpr std::uint32_t known_buffer_flags = 0x7C3FF;  // DSBCAPS_PRIMARYBUFFER .. DSBCAPS_LOCDEFER, as documented
+constexpr std::uint32_t unoffered_controls = DSBCAPS_CTRL3D | DSBCAPS_CTRLFX | DSBCAPS_LOCHARDWARE;
+constexpr std::uint32_t known_play_flags = 0x3F;  // DSBPLAY_LOOPING .. DSBPLAY_TERMINATEBY_PRIORITY
+constexpr std::uint32_t largest_speaker_config = 9;  // DSSPEAKER_5POINT1_SURROUND
+constexpr std::uint32_t device_caps_flags =
+    DSCAPS_CONTINUOUSRATE | DSCAPS_SECONDARYMONO | DSCAPS_SECONDARYSTEREO | DSCAPS_SECONDARY8BIT | DSCAPS_SECONDARY16BIT;
+
+constexpr unsigned char guid_null[16] = {};
+constexpr GUID default_playback = {0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};
+
+// An HRESULT, recorded in hexadecimal.
+HResult answer(Call& call, HResult result, std::string_view outputs = {})
+{
+    return call.returns(result, hex(result), outputs);
+}
+
+SoundDevice* sound_device(Caller& caller, Address self)
+{
+    auto& devices = environment().sound_devices;
+    const auto at = std::ranges::find_if(devices, [&](const SoundDevice& d) { return d.space == &caller && d.at == self; });
+    return at == devices.end() ? nullptr : &*at;
+}
+
+SoundBuffer* sound_buffer(Caller& caller, Address self)
+{
+    auto& buffers = environment().sound_buffers;
+    const auto at = std::ranges::find_if(buffers, [&](const SoundBuffer& b) { return b.space == &caller && b.at == self; });
+    return at == buffers.end() ? nullptr : &*at;
+}
+
+template <typename Object>
+std::string name_of(const Object* object)
+{
+    return object ? text("#%u", object->serial) : "dead object";
+}
+
+std::string iid_name(Caller& caller, Address iid)
+{
+    const unsigned char* bytes = caller.bytes(iid, guid_size);
+    if (!bytes) return "unreadable";
+    if (std::memcmp(bytes, &IID_IUnknown, guid_size) == 0) return "IUnknown";
+    if (std::memcmp(bytes, &IID_IDirectSound, guid_size) == 0) return "IDirectSound";
+    if (std::memcmp(bytes, &IID_IDirectSoundBuffer, guid_size) == 0) return "IDirectSoundBuffer";
+    return "other";
+}
+
+// A new object block in the caller's memory: its method table, nothing else.
+Address new_object(Caller& caller, Interface kind)
+{
+    const Address at = caller.allocate(caller.pointer_size());
+    if (at) caller.write_address(at, caller.method_table(kind));
+    return at;
+}
+
+WaveFormat read_format(const unsigned char* bytes)
+{
+    WaveFormat format;
+    std::memcpy(&format.format_tag, bytes + waveformatex::format_tag, 2);
+    std::memcpy(&format.channels, bytes + waveformatex::channels, 2);
+    std::memcpy(&format.samples_per_second, bytes + waveformatex::samples_per_second, 4);
+    std::memcpy(&format.bytes_per_second, bytes + waveformatex::bytes_per_second, 4);
+    std::memcpy(&format.block_align, bytes + waveformatex::block_align, 2);
+    std::memcpy(&format.bits_per_sample, bytes + waveformatex::bits_per_sample, 2);
+    return format;
+}
+
+std::string format_text(const WaveFormat& f)
+{
+    return text("%u/%u/%u/%u/%u/%u", f.format_tag, f.channels, f.samples_per_second, f.bytes_per_second, f.block_align,
+                f.bits_per_sample);
+}
+
+// PCM that a secondary buffer mixes: 8 or 16 bits, mono or stereo, at a
+// rate within DSBFREQUENCY_MIN..MAX, with consistent block and byte rates.
+bool playable(const WaveFormat& f)
+{
+    return f.format_tag == WAVE_FORMAT_PCM && (f.channels == 1 || f.channels == 2) &&
+           (f.bits_per_sample == 8 || f.bits_per_sample == 16) && f.block_align == f.channels * f.bits_per_sample / 8 &&
+           f.samples_per_second >= DSBFREQUENCY_MIN && f.samples_per_second <= DSBFREQUENCY_MAX &&
+           f.bytes_per_second == f.samples_per_second * f.block_align;
+}
+
+// Gives back a buffer's object block, and its samples when no duplicate
+// shares them.
+void destroy_buffer(Caller& caller, Address self)
+{
+    auto& buffers = environment().sound_buffers;
+    const auto at = std::ranges::find_if(buffers, [&](const SoundBuffer& b) { return b.space == &caller && b.at == self; });
+    const Address samples = at->samples;
+    buffers.erase(at);
+    caller.release(self);
+    const bool shared = std::ranges::any_of(buffers, [&](const SoundBuffer& b) { return b.space == &caller && b.samples == samples; });
+    if (!shared) caller.release(samples);
+}
+
+// Empties a pointer that the caller passed for a result; false when it
+// passed none.
+bool clear_pointer(Caller& caller, Address at)
+{
+    return at && caller.write_address(at, 0);
+}
+
+}  // namespace
+
+HResult direct_sound_create(Caller& caller, Address device, Address object, Address outer)
+{
+    const unsigned char* guid = device ? caller.bytes(device, guid_size) : nullptr;
+    const bool default_device = !device || (guid && (std::memcmp(guid, guid_null, guid_size) == 0 ||
+                                                     std::memcmp(guid, &default_playback, guid_size) == 0));
+    Call call("DirectSoundCreate", default_device ? "default device" : guid ? "other device" : "unreadable device");
+    if (!clear_pointer(caller, object)) return answer(call, DSERR_INVALIDPARAM);
+    if (outer) return answer(call, DSERR_NOAGGREGATION);
+    if (device && !guid) return answer(call, DSERR_INVALIDPARAM);
+    if (!default_device || call.switched_to_fail()) return answer(call, DSERR_NODRIVER);
+    const Address at = new_object(caller, Interface::direct_sound);
+    if (!at) return answer(call, DSERR_OUTOFMEMORY);
+    const std::uint32_t serial = environment().new_serial();
+    environment().sound_devices.push_back({
+        .space = &caller,
+        .at = at,
+        .serial = serial,
+        .references = 1,
+        .speaker_config = DSSPEAKER_COMBINED(DSSPEAKER_STEREO, DSSPEAKER_GEOMETRY_WIDE),
+    });
+    caller.write_address(object, at);
+    return answer(call, DS_OK, text("#%u", serial));
+}
+
+// --- IDirectSound ------------------------------------------------------------
+
+HResult sound_query_interface(Caller& caller, Address self, Address iid, Address object)
+{
+    SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::QueryInterface", name_of(device) + ", " + iid_name(caller, iid));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    if (!clear_pointer(caller, object) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
+    const std::string wanted = iid_name(caller, iid);
+    if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != "IDirectSound")) return answer(call, E_NOINTERFACE);
+    ++device->references;
+    caller.write_address(object, self);
+    return answer(call, S_OK, text("%u references", device->references));
+}
+
+std::uint32_t sound_add_ref(Caller& caller, Address self)
+{
+    SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::AddRef", name_of(device));
+    const std::uint32_t count = device ? ++device->references : 0;
+    return call.returns(count, text("%u", count));
+}
+
+std::uint32_t sound_release(Caller& caller, Address self)
+{
+    SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::Release", name_of(device));
+    if (!device) return call.returns(0u, "0");
+    const std::uint32_t count = --device->references;
+    if (count > 0) return call.returns(count, text("%u", count));
+
+    std::string released = "released";
+    std::vector<Address> buffers;
+    for (const SoundBuffer& buffer : environment().sound_buffers) {
+        if (buffer.space == &caller && buffer.device == self) {
+            buffers.push_back(buffer.at);
+            released += text(" with #%u", buffer.serial);
+        }
+    }
+    for (Address buffer : buffers) destroy_buffer(caller, buffer);
+    std::erase_if(environment().sound_devices, [&](const SoundDevice& d) { return d.space == &caller && d.at == self; });
+    caller.release(self);
+    return call.returns(0u, "0", released);
+}
+
+HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Address buffer, Address outer)
+{
+    const SoundDevice* device = sound_device(caller, self);
+    const BufferDescFields& fields = dsbufferdesc_fields(caller);
+    bool readable = true;
+    const std::uint32_t size = caller.read_u32(desc, readable);  // dwSize, the first field
+    const unsigned char* given = readable && size == fields.size ? caller.bytes(desc, fields.size) : nullptr;
+    std::uint32_t flags = 0, bytes = 0, reserved = 0;
+    Address format_at = 0;
+    const unsigned char* format_bytes = nullptr;
+    if (given) {
+        std::memcpy(&flags, given + fields.flags, 4);
+        std::memcpy(&bytes, given + fields.bytes, 4);
+        std::memcpy(&reserved, given + fields.reserved, 4);
+        format_at = caller.read_address(desc + fields.format, readable);
+        format_bytes = format_at ? caller.bytes(format_at, waveformatex::pcm_size) : nullptr;
+    }
+    const WaveFormat format = format_bytes ? read_format(format_bytes) : WaveFormat{};
+    Call call("IDirectSound::CreateSoundBuffer",
+              text("%s, size %u, flags 0x%X, bytes %u, format %s", name_of(device).c_str(), size, flags, bytes,
+                   format_bytes ? format_text(format).c_str() : format_at ? "unreadable" : "NULL"));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    if (!clear_pointer(caller, buffer) || !given) return answer(call, DSERR_INVALIDPARAM);
+    if (outer) return answer(call, DSERR_NOAGGREGATION);
+    if ((flags & ~known_buffer_flags) || reserved != 0) return answer(call, DSERR_INVALIDPARAM);
+    if (flags & DSBCAPS_PRIMARYBUFFER) return answer(call, DSERR_UNSUPPORTED);
+    if (flags & unoffered_controls) return answer(call, DSERR_CONTROLUNAVAIL);
+    // Without DSBCAPS_CTRL3D the 3D algorithm must be DS3DALG_DEFAULT, all zero.
+    if (std::memcmp(given + fields.algorithm, guid_null, guid_size) != 0) return answer(call, DSERR_INVALIDPARAM);
+    if (!format_bytes || bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX) return answer(call, DSERR_INVALIDPARAM);
+    if (!playable(format)) return answer(call, DSERR_BADFORMAT);
+    if (call.switched_to_fail()) return answer(call, DSERR_OUTOFMEMORY);
+
+    const Address samples = caller.allocate(bytes);
+    const Address at = samples ? new_object(caller, Interface::direct_sound_buffer) : 0;
+    if (!at) {
+        if (samples) caller.release(samples);
+        return answer(call, DSERR_OUTOFMEMORY);
+    }
+    const std::uint32_t serial = environment().new_serial();
+    environment().sound_buffers.push_back({
+        .space = &caller,
+        .at = at,
+        .serial = serial,
+        .references = 1,
+        .device = self,
+        .flags = flags,
+        .size = bytes,
+        .format = format,
+        .samples = samples,
+        .frequency = format.samples_per_second,
+    });
+    caller.write_address(buffer, at);
+    return answer(call, DS_OK, text("#%u", serial));
+}
+
+HResult sound_get_caps(Caller& caller, Address self, Address caps)
+{
+    const SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::GetCaps", name_of(device));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    bool readable = true;
+    unsigned char* out = caller.read_u32(caps, readable) == dscaps_size && readable ? caller.bytes(caps, dscaps_size) : nullptr;
+    if (!out) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_GENERIC);
+    const std::uint32_t filled[] = {dscaps_size, device_caps_flags, DSBFREQUENCY_MIN, DSBFREQUENCY_MAX, 1};
+    std::memset(out, 0, dscaps_size);
+    std::memcpy(out, filled, sizeof filled);
+    return answer(call, DS_OK);
+}
+
+HResult sound_duplicate_sound_buffer(Caller& caller, Address self, Address original, Address duplicate)
+{
+    const SoundDevice* device = sound_device(caller, self);
+    const SoundBuffer* source = sound_buffer(caller, original);
+    Call call("IDirectSound::DuplicateSoundBuffer", name_of(device) + ", " + name_of(source));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    if (!clear_pointer(caller, duplicate) || !source) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_OUTOFMEMORY);
+    const Address at = new_object(caller, Interface::direct_sound_buffer);
+    if (!at) return answer(call, DSERR_OUTOFMEMORY);
+
+    SoundBuffer copy = *source;
+    copy.at = at;
+    copy.serial = environment().new_serial();
+    copy.references = 1;
+    copy.position = 0;
+    copy.playing = copy.looping = false;
+    copy.locks.clear();
+    environment().sound_buffers.push_back(copy);
+    caller.write_address(duplicate, at);
+    return answer(call, DS_OK, text("#%u", copy.serial));
+}
+
+HResult sound_set_cooperative_level(Caller& caller, Address self, Handle window, std::uint32_t level)
+{
+    SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::SetCooperativeLevel", text("%s, window %s, level %u", name_of(device).c_str(), handle(window).c_str(), level));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    const auto& windows = environment().windows;
+    const bool live = std::ranges::any_of(windows, [&](const Window& w) { return w.handle == window; });
+    if (!live || level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_ALLOCATED);
+    device->cooperative_level = level;
+    return answer(call, DS_OK);
+}
+
+HResult sound_compact(Caller& caller, Address self)
+{
+    const SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::Compact", name_of(device));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    if (device->cooperative_level < DSSCL_PRIORITY) return answer(call, DSERR_PRIOLEVELNEEDED);
+    if (call.switched_to_fail()) return answer(call, DSERR_INVALIDPARAM);
+    return answer(call, DS_OK);
+}
+
+HResult sound_get_speaker_config(Caller& caller, Address self, Address config)
+{
+    const SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::GetSpeakerConfig", name_of(device));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    if (call.switched_to_fail() || !caller.write_u32(config, device->speaker_config)) return answer(call, DSERR_INVALIDPARAM);
+    return answer(call, DS_OK, hex(device->speaker_config));
+}
+
+HResult sound_set_speaker_config(Caller& caller, Address self, std::uint32_t config)
+{
+    SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::SetSpeakerConfig", name_of(device) + ", " + hex(config));
+    if (!device) return answer(call, DSERR_INVALIDCALL);
+    if (call.switched_to_fail() || DSSPEAKER_CONFIG(config) > largest_speaker_config) return answer(call, DSERR_INVALIDPARAM);
+    device->speaker_config = config;
+    return answer(call, DS_OK);
+}
+
+// DirectSoundCreate hands out initialised devices only.
+HResult sound_initialize(Caller& caller, Address self, Address)
+{
+    const SoundDevice* device = sound_device(caller, self);
+    Call call("IDirectSound::Initialize", name_of(device));
+    return answer(call, device ? DSERR_ALREADYINITIALIZED : DSERR_INVALIDCALL);
+}
+
+// --- IDirectSoundBuffer ------------------------------------------------------
+
+HResult buffer_query_interface(Caller& caller, Address self, Address iid, Address object)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::QueryInterface", name_of(buffer) + ", " + iid_name(caller, iid));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (!clear_pointer(caller, object) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
+    const std::string wanted = iid_name(caller, iid);
+    if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != "IDirectSoundBuffer")) return answer(call, E_NOINTERFACE);
+    ++buffer->references;
+    caller.write_address(object, self);
+    return answer(call, S_OK, text("%u references", buffer->references));
+}
+
+std::uint32_t buffer_add_ref(Caller& caller, Address self)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::AddRef", name_of(buffer));
+    const std::uint32_t count = buffer ? ++buffer->references : 0;
+    return call.returns(count, text("%u", count));
+}
+
+std::uint32_t buffer_release(Caller& caller, Address self)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Release", name_of(buffer));
+    if (!buffer) return call.returns(0u, "0");
+    const std::uint32_t count = --buffer->references;
+    if (count > 0) return call.returns(count, text("%u", count));
+    destroy_buffer(caller, self);
+    return call.returns(0u, "0", "released");
+}
+
+HResult buffer_get_caps(Caller& caller, Address self, Address caps)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::GetCaps", name_of(buffer));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    bool readable = true;
+    unsigned char* out = caller.read_u32(caps, readable) == dsbcaps_size && readable ? caller.bytes(caps, dsbcaps_size) : nullptr;
+    if (!out || call.switched_to_fail()) return answer(call, DSERR_INVALIDPARAM);
+    const std::uint32_t filled[] = {dsbcaps_size, buffer->flags | DSBCAPS_LOCSOFTWARE, buffer->size, 0, 0};
+    std::memcpy(out, filled, sizeof filled);
+    return answer(call, DS_OK);
+}
+
+// The write cursor stands at the play cursor: nothing moves either.
+HResult buffer_get_current_position(Caller& caller, Address self, Address play, Address write)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::GetCurrentPosition", name_of(buffer));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (call.switched_to_fail() || (play && !caller.write_u32(play, buffer->position)) ||
+        (write && !caller.write_u32(write, buffer->position))) {
+        return answer(call, DSERR_INVALIDPARAM);
+    }
+    return answer(call, DS_OK, text("%u", buffer->position));
+}
+
+HResult buffer_get_format(Caller& caller, Address self, Address format, std::uint32_t size, Address written)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::GetFormat", text("%s, %u", name_of(buffer).c_str(), size));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (call.switched_to_fail() || (!format && !written)) return answer(call, DSERR_INVALIDPARAM);
+    if (format) {
+        unsigned char* out = size >= waveformatex::size ? caller.bytes(format, waveformatex::size) : nullptr;
+        if (!out) return answer(call, DSERR_INVALIDPARAM);
+        const WaveFormat& f = buffer->format;
+        const std::uint16_t extra_size = 0;
+        std::memcpy(out + waveformatex::format_tag, &f.format_tag, 2);
+        std::memcpy(out + waveformatex::channels, &f.channels, 2);
+        std::memcpy(out + waveformatex::samples_per_second, &f.samples_per_second, 4);
+        std::memcpy(out + waveformatex::bytes_per_second, &f.bytes_per_second, 4);
+        std::memcpy(out + waveformatex::block_align, &f.block_align, 2);
+        std::memcpy(out + waveformatex::bits_per_sample, &f.bits_per_sample, 2);
+        std::memcpy(out + waveformatex::extra_size, &extra_size, 2);
+    }
+    if (written && !caller.write_u32(written, waveformatex::size)) return answer(call, DSERR_INVALIDPARAM);
+    return answer(call, DS_OK, format_text(buffer->format));
+}
+
+namespace {
+
+// GetVolume, GetPan and GetFrequency: a value that its control flag offers.
+HResult get_control(Caller& caller, const char* function, Address self, Address out, std::uint32_t control,
+                    std::uint32_t SoundBuffer::*unsigned_value, std::int32_t SoundBuffer::*signed_value)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call(function, name_of(buffer));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (!(buffer->flags & control)) return answer(call, DSERR_CONTROLUNAVAIL);
+    const std::uint32_t value = unsigned_value ? buffer->*unsigned_value : static_cast<std::uint32_t>(buffer->*signed_value);
+    if (call.switched_to_fail() || !caller.write_u32(out, value)) return answer(call, DSERR_INVALIDPARAM);
+    return answer(call, DS_OK, unsigned_value ? text("%u", value) : text("%d", static_cast<std::int32_t>(value)));
+}
+
+}  // namespace
+
+HResult buffer_get_volume(Caller& caller, Address self, Address volume)
+{
+    return get_control(caller, "IDirectSoundBuffer::GetVolume", self, volume, DSBCAPS_CTRLVOLUME, nullptr, &SoundBuffer::volume);
+}
+
+HResult buffer_get_pan(Caller& caller, Address self, Address pan)
+{
+    return get_control(caller, "IDirectSoundBuffer::GetPan", self, pan, DSBCAPS_CTRLPAN, nullptr, &SoundBuffer::pan);
+}
+
+HResult buffer_get_frequency(Caller& caller, Address self, Address frequency)
+{
+    return get_control(caller, "IDirectSoundBuffer::GetFrequency", self, frequency, DSBCAPS_CTRLFREQUENCY,
+                       &SoundBuffer::frequency, nullptr);
+}
+
+HResult buffer_get_status(Caller& caller, Address self, Address status)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::GetStatus", name_of(buffer));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    const std::uint32_t value = buffer->playing ? DSBSTATUS_PLAYING | (buffer->looping ? DSBSTATUS_LOOPING : 0) : 0;
+    if (call.switched_to_fail() || !caller.write_u32(status, value)) return answer(call, DSERR_INVALIDPARAM);
+    return answer(call, DS_OK, hex(value));
+}
+
+// CreateSoundBuffer hands out initialised buffers only.
+HResult buffer_initialize(Caller& caller, Address self, Address, Address)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Initialize", name_of(buffer));
+    return answer(call, buffer ? DSERR_ALREADYINITIALIZED : DSERR_INVALIDCALL);
+}
+
+// A lock that runs past the end of the buffer wraps into a second region at
+// its start, when the caller asks for one; without, it stops at the end.
+HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uint32_t bytes, Address first,
+                    Address first_bytes, Address second, Address second_bytes, std::uint32_t flags)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Lock", text("%s, offset %u, bytes %u, flags 0x%X", name_of(buffer).c_str(), offset, bytes, flags));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    const bool outputs = caller.write_address(first, 0) && caller.write_u32(first_bytes, 0) &&
+                         (!second || caller.write_address(second, 0)) && (!second_bytes || caller.write_u32(second_bytes, 0));
+    if (!outputs || (flags & ~(DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER))) return answer(call, DSERR_INVALIDPARAM);
+    if (flags & DSBLOCK_FROMWRITECURSOR) offset = buffer->position;
+    if (flags & DSBLOCK_ENTIREBUFFER) bytes = buffer->size;
+    if (offset >= buffer->size || bytes == 0 || bytes > buffer->size) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_BUFFERLOST);
+
+    const std::uint32_t first_size = std::min(bytes, buffer->size - offset);
+    const std::uint32_t second_size = second ? bytes - first_size : 0;
+    const SoundBuffer::Region regions[2] = {{buffer->samples + offset, first_size}, {second_size ? buffer->samples : 0, second_size}};
+    caller.write_address(first, regions[0].at);
+    caller.write_u32(first_bytes, regions[0].size);
+    if (second) caller.write_address(second, regions[1].at);
+    if (second_bytes) caller.write_u32(second_bytes, regions[1].size);
+    buffer->locks.push_back({regions[0], regions[1]});
+    return answer(call, DS_OK, text("regions %u+%u", first_size, second_size));
+}
+
+HResult buffer_play(Caller& caller, Address self, std::uint32_t reserved, std::uint32_t priority, std::uint32_t flags)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Play", text("%s, priority %u, flags 0x%X", name_of(buffer).c_str(), priority, flags));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    const bool deferred = buffer->flags & DSBCAPS_LOCDEFER;
+    if (reserved != 0 || (priority != 0 && !deferred) || (flags & ~known_play_flags)) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_BUFFERLOST);
+    buffer->playing = true;
+    buffer->looping = flags & DSBPLAY_LOOPING;
+    return answer(call, DS_OK);
+}
+
+HResult buffer_set_current_position(Caller& caller, Address self, std::uint32_t position)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::SetCurrentPosition", text("%s, %u", name_of(buffer).c_str(), position));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (position >= buffer->size) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_INVALIDCALL);
+    buffer->position = position;
+    return answer(call, DS_OK);
+}
+
+// Only a primary buffer's format can be set.
+HResult buffer_set_format(Caller& caller, Address self, Address)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::SetFormat", name_of(buffer));
+    return answer(call, DSERR_INVALIDCALL);
+}
+
+namespace {
+
+// SetVolume, SetPan and SetFrequency: a value within its range, offered by
+// its control flag.
+template <typename Value>
+HResult set_control(Caller& caller, const char* function, Address self, Value value, std::uint32_t control, Value lowest,
+                    Value highest, Value SoundBuffer::*field)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call(function, name_of(buffer) + ", " + std::to_string(value));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (!(buffer->flags & control)) return answer(call, DSERR_CONTROLUNAVAIL);
+    if (value < lowest || value > highest) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_GENERIC);
+    buffer->*field = value;
+    return answer(call, DS_OK);
+}
+
+}  // namespace
+
+HResult buffer_set_volume(Caller& caller, Address self, std::int32_t volume)
+{
+    return set_control(caller, "IDirectSoundBuffer::SetVolume", self, volume, DSBCAPS_CTRLVOLUME, DSBVOLUME_MIN, DSBVOLUME_MAX,
+                       &SoundBuffer::volume);
+}
+
+HResult buffer_set_pan(Caller& caller, Address self, std::int32_t pan)
+{
+    return set_control(caller, "IDirectSoundBuffer::SetPan", self, pan, DSBCAPS_CTRLPAN, DSBPAN_LEFT, DSBPAN_RIGHT, &SoundBuffer::pan);
+}
+
+// DSBFREQUENCY_ORIGINAL (0) goes back to the format's own rate.
+HResult buffer_set_frequency(Caller& caller, Address self, std::uint32_t frequency)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    const std::uint32_t rate = frequency == DSBFREQUENCY_ORIGINAL && buffer ? buffer->format.samples_per_second : frequency;
+    return set_control<std::uint32_t>(caller, "IDirectSoundBuffer::SetFrequency", self, rate, DSBCAPS_CTRLFREQUENCY,
+                                      DSBFREQUENCY_MIN, DSBFREQUENCY_MAX, &SoundBuffer::frequency);
+}
+
+HResult buffer_stop(Caller& caller, Address self)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Stop", name_of(buffer));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (call.switched_to_fail()) return answer(call, DSERR_PRIOLEVELNEEDED);
+    buffer->playing = buffer->looping = false;
+    return answer(call, DS_OK);
+}
+
+// The regions must be those of one Lock, each written no further than it
+// reaches.
+HResult buffer_unlock(Caller& caller, Address self, Address first, std::uint32_t first_bytes, Address second,
+                      std::uint32_t second_bytes)
+{
+    SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Unlock", text("%s, regions %u+%u", name_of(buffer).c_str(), first_bytes, second_bytes));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    const auto lock = std::ranges::find_if(buffer->locks, [&](const std::array<SoundBuffer::Region, 2>& r) {
+        return r[0].at == first && first_bytes <= r[0].size && r[1].at == second && second_bytes <= r[1].size;
+    });
+    if (lock == buffer->locks.end()) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail()) return answer(call, DSERR_INVALIDCALL);
+    buffer->locks.erase(lock);
+    return answer(call, DS_OK);
+}
+
+// The memory of a buffer here is never lost.
+HResult buffer_restore(Caller& caller, Address self)
+{
+    const SoundBuffer* buffer = sound_buffer(caller, self);
+    Call call("IDirectSoundBuffer::Restore", name_of(buffer));
+    if (!buffer) return answer(call, DSERR_INVALIDCALL);
+    if (call.switched_to_fail()) return answer(call, DSERR_BUFFERLOST);
+    return answer(call, DS_OK);
+}
+
+}  // namespace win32
