@@ -1,5 +1,7 @@
 #include "tests/host_test.h"
 
+#include "win32/environment.h"
+
 #include <string_view>
 
 namespace {
@@ -18,4 +20,8 @@ std::string module_path(const std::string& name, Backend backend)
     return host::module_beside_program(name);
 }
 
-HostTest::HostTest() : backend_(backend_of_this_test()) {}
+// Each test starts in a fresh Windows process: no files, windows or calls.
+HostTest::HostTest() : backend_(backend_of_this_test())
+{
+    win32::environment().reset();
+}
