@@ -61,7 +61,10 @@ std::string_view parameter_text(const frame::GaugeHeader* gauge)
 std::optional<std::size_t> find_key(std::string_view text, std::string_view key)
 {
     const std::size_t at = text.find(key);
-    if (at == std::string_view::npos || text.find_first_of(comment_characters) < at) return std::nullopt;
+    if (at == std::string_view::npos) return std::nullopt;
+    // Only the text before the key is searched, so that going through every
+    // occurrence of a key reads the text once.
+    if (text.substr(0, at).find_first_of(comment_characters) != std::string_view::npos) return std::nullopt;
     return at;
 }
 

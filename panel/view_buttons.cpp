@@ -44,10 +44,10 @@ constexpr std::uint32_t map_tooltip = 43919;
 
 constexpr std::uint32_t main_panel_window = 0;
 
-// One click steps the view at most this many times each way. The host's
-// view cycle has far fewer stops, so more steps only go round it again,
-// while a mistyped count (p2000000000) would flood the host with key events
-// and hold its panel thread for minutes.
+// One click steps the view at most this many times each way. A panel steps
+// a view or two; 32 leaves room for any real use, while a mistyped count
+// (p2000000000) would send two thousand million key events from one click
+// and hold the host's panel thread for minutes.
 constexpr std::int32_t most_view_steps = 32;
 
 // --- Callbacks -------------------------------------------------------------------

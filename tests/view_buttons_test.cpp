@@ -4,10 +4,12 @@
 // comment characters and directories are seen through them.
 
 #include "host/bitmaps.h"
+#include "host/render_panel.h"
 #include "tests/host_test.h"
 
 #include <array>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -322,6 +324,28 @@ TEST_P(ViewButtons, ChosenFaceStaysWithTheGauge)
     const host::PlacedGauge& second = place("Landing_View_Toggle", "tGPS_PANEL");
     EXPECT_EQ(face(second), 1330u);
     EXPECT_EQ(tooltip(second), 43913u);
+}
+
+// The demonstration panel shows all seven faces, and at least one button
+// shows a face other than its own: the faces come from the texts.
+TEST_P(ViewButtons, DemonstrationTextsChooseEveryFace)
+{
+    const std::pair<const char*, std::uint32_t> buttons[] = {
+        {"Instrument_Zoom", 1300}, {"Fuel_Zoom", 1310},           {"Close_Subpanel", 1320},
+        {"View_Radios", 1330},     {"Show_Yoke", 1340},           {"Landing_View_Toggle", 1350},
+        {"Nav_Instruments_Toggle", 1360},
+    };
+    std::set<std::uint32_t> faces;
+    int chosen = 0;
+    for (const auto& [name, own_face] : buttons) {
+        const std::string text = host::demo_parameter_text(name);
+        EXPECT_NE(text.find('b'), std::string::npos) << name;
+        const std::uint32_t shown = face(place(name, text.c_str()));
+        faces.insert(shown);
+        chosen += shown != own_face;
+    }
+    EXPECT_EQ(faces.size(), std::size(buttons));
+    EXPECT_GT(chosen, 0);
 }
 
 }  // namespace
