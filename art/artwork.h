@@ -29,6 +29,7 @@ struct Artwork {
 
 // Each family of gauges paints its own bitmaps.
 std::vector<Artwork> airspeed_artwork();
+std::vector<Artwork> panel_artwork();
 std::vector<Artwork> readout_artwork();
 
 // The click of the sound-bearing switches: 16-bit mono samples at 22050 per second.

@@ -31,6 +31,7 @@ std::vector<art::Artwork> brimsett_artwork()
 {
     return joined({
         art::airspeed_artwork(),
+        art::panel_artwork(),
     });
 }
 

@@ -136,7 +136,7 @@ int render(const RenderRequest& request)
         const host::Module& module = host.load(path);
         for (const host::GaugeDescription& gauge : module.gauges()) {
             const bool wanted = request.gauge.empty() ? true : placed.empty() && request.gauge == gauge.name;
-            if (wanted) placed.push_back(&host.place(module, gauge.name));
+            if (wanted) placed.push_back(&host.place(module, gauge.name, host::demo_parameter_text(gauge.name)));
         }
     }
     if (placed.empty()) throw host::ModuleError("no gauge named " + request.gauge);

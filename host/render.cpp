@@ -23,18 +23,31 @@ template <typename... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-// Faces named by the modules' strings and the Debian fonts that stand in
-// for them (packages fonts-dseg and fonts-liberation2).
+// Faces that the modules' strings and the registration plate's parameter
+// text name, and the Debian fonts that stand in for them (packages
+// fonts-dseg, fonts-liberation2 and fonts-dejavu-core).
 struct FontSubstitute {
     std::string_view face;
     std::string_view family;
+    bool bold = false;  // drawn bold at any weight
 };
 constexpr FontSubstitute font_substitutes[] = {
-    {.face = "Glass Gauge", .family = "DSEG14 Classic"},  // red segment readouts
-    {.face = "Quartz", .family = "DSEG7 Classic"},        // numeric segment readouts
-    {.face = "Arial", .family = "Liberation Sans"},       // metric-compatible sans
+    {.face = "Glass Gauge", .family = "DSEG14 Classic"},     // red segment readouts
+    {.face = "Quartz", .family = "DSEG7 Classic"},           // numeric segment readouts
+    {.face = "Arial", .family = "Liberation Sans"},          // metric-compatible sans
+    {.face = "Arial Black", .family = "Liberation Sans", .bold = true},  // its heaviest style
+    {.face = "Times New Roman", .family = "Liberation Serif"},  // metric-compatible serif
+    {.face = "Courier New", .family = "Liberation Mono"},       // metric-compatible typewriter face
+    {.face = "Verdana", .family = "DejaVu Sans"},               // the same wide, open screen sans
 };
 constexpr std::string_view fallback_family = "Liberation Sans";
+constexpr std::uint32_t least_bold_weight = 600;
+
+bool same_face(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, lower, lower);
+}
 
 double held(double offset)
 {
@@ -63,7 +76,6 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
     const std::uint32_t flags = element.image_flags;
     const std::uint32_t background = string.background_colour;
     const std::uint32_t colour = string.text_colour;
-    const std::uint32_t weight = string.font_weight;
     if (box.width <= 0 || box.height <= 0) return;
 
     cairo_save(cr);
@@ -74,9 +86,10 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
         cairo_paint(cr);
     }
 
-    const std::string family(font_family_for(string.font_face));
+    const FontChoice face = font_for(string.font_face, string.font_weight);
+    const std::string family(face.family);
     cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+                           face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     const std::string line = utf8_from_latin1(text);
     double size = std::min(box.height * 0.8, largest_font_pixels);
     cairo_set_font_size(cr, size);
@@ -179,12 +192,13 @@ std::string utf8_from_latin1(std::string_view text)
     return utf8;
 }
 
-std::string_view font_family_for(std::string_view face)
+FontChoice font_for(std::string_view face, std::uint32_t weight)
 {
+    const bool heavy = weight >= least_bold_weight;
     for (const FontSubstitute& substitute : font_substitutes) {
-        if (substitute.face == face) return substitute.family;
+        if (same_face(substitute.face, face)) return {.family = substitute.family, .bold = heavy || substitute.bold};
     }
-    return fallback_family;
+    return {.family = fallback_family, .bold = heavy};
 }
 
 // --- Renderer ------------------------------------------------------------------

@@ -55,8 +55,14 @@ bool same_pixels(const Picture& a, const Picture& b);
 // set); Cairo takes UTF-8.
 std::string utf8_from_latin1(std::string_view text);
 
-// The font family that stands in for a face named by a string element.
-std::string_view font_family_for(std::string_view face);
+// How a face named by a string element is drawn: the Debian font family
+// that stands in for it, bold or not. Face names match whatever their case,
+// as on Windows.
+struct FontChoice {
+    std::string_view family;
+    bool bold;
+};
+FontChoice font_for(std::string_view face, std::uint32_t weight);
 
 // Frees the font caches that Cairo and fontconfig keep for the process.
 // Call it only when no picture or renderer is left, so that leak checkers

@@ -1,6 +1,7 @@
 #include "host/render_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace host {
@@ -30,6 +31,31 @@ constexpr DemoValue cruise[] = {
 constexpr std::uint32_t next_waypoint = 839;
 constexpr const char* next_waypoint_ident = "KPDX";
 
+struct DemoParameters {
+    std::string_view gauge;
+    std::string_view text;
+};
+
+// What a panel author might write for each placement. Every face shows, and
+// two buttons swap theirs: the zoom button toggles the IFR panel under the
+// instruments face, the instruments button the GPS under the zoom face.
+constexpr DemoParameters demo_parameters[] = {
+    {.gauge = "Registration", .text = "tD-EKRM r255 g214 b102 fCourier New"},
+    {.gauge = "Instrument_Zoom", .text = "b1360 tIFR_MAIN_PANEL"},
+    {.gauge = "Fuel_Zoom", .text = "b1310 hTOGGLE_FUEL_WINDOW t300"},
+    {.gauge = "Close_Subpanel", .text = "b1320 cGPS_PANEL cRADIO_STACK_PANEL aGPS_PANEL"},
+    {.gauge = "View_Radios", .text = "b1330 hTOGGLE_RADIO_WINDOW tRADIO_STACK_PANEL"},
+    {.gauge = "Show_Yoke", .text = "b1340 p1"},
+    {.gauge = "Landing_View_Toggle", .text = "b1350 p-1"},
+    {.gauge = "Nav_Instruments_Toggle", .text = "b1300 hTOGGLE_GPS_WINDOW tGPS_PANEL"},
+};
+
+void set_label_font(cairo_t* cr)
+{
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, label_pixels);
+}
+
 }  // namespace
 
 std::vector<std::string> demo_modules()
@@ -48,47 +74,66 @@ void set_demo_flight_state(VariableStore& variables)
     variables.set_text(next_waypoint, next_waypoint_ident);
 }
 
+std::string demo_parameter_text(std::string_view gauge)
+{
+    for (const DemoParameters& parameters : demo_parameters) {
+        if (parameters.gauge == gauge) return std::string(parameters.text);
+    }
+    return {};
+}
+
 Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer)
 {
+    // Each gauge takes a cell as wide as the gauge or its name, whichever is
+    // wider, so that the names of small gauges side by side stay apart.
     struct Spot {
         const PlacedGauge* gauge;
+        std::string name;
         frame::Size size;
+        int cell_width;
         int x, y;
     };
+    const Picture scratch(1, 1);
+    cairo_t* measure = cairo_create(scratch.surface());
+    set_label_font(measure);
     std::vector<Spot> spots;
     int x = margin, y = margin, row_height = 0, width = 0;
     for (const PlacedGauge* gauge : gauges) {
         const frame::Size size = renderer.gauge_size(*gauge);
-        if (x > margin && x + size.width > panel_width - margin) {
+        std::string name = utf8_from_latin1(gauge->name());
+        cairo_text_extents_t extents;
+        cairo_text_extents(measure, name.c_str(), &extents);
+        const int cell_width = std::max(size.width, static_cast<int>(std::ceil(extents.x_advance)));
+        if (x > margin && x + cell_width > panel_width - margin) {
             x = margin;
             y += row_height + label_height + margin;
             row_height = 0;
         }
-        spots.push_back({gauge, size, x, y});
-        x += size.width + margin;
+        spots.push_back({gauge, std::move(name), size, cell_width, x, y});
+        x += cell_width + margin;
         width = std::max(width, x);
         row_height = std::max(row_height, size.height);
     }
+    cairo_destroy(measure);
     const int height = y + row_height + label_height + margin;
 
     Picture panel(std::clamp(width, 1, Renderer::largest_side), std::clamp(height, 1, Renderer::largest_side));
     cairo_t* cr = cairo_create(panel.surface());
     cairo_set_source_rgb(cr, 0.20, 0.21, 0.23);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, label_pixels);
+    set_label_font(cr);
     for (const Spot& spot : spots) {
+        const int gauge_x = spot.x + (spot.cell_width - spot.size.width) / 2;
         cairo_save(cr);
-        cairo_translate(cr, spot.x, spot.y);
+        cairo_translate(cr, gauge_x, spot.y);
         renderer.draw(cr, *spot.gauge);
         cairo_restore(cr);
 
-        const std::string name = utf8_from_latin1(spot.gauge->name());
         cairo_text_extents_t extents;
-        cairo_text_extents(cr, name.c_str(), &extents);
+        cairo_text_extents(cr, spot.name.c_str(), &extents);
         cairo_set_source_rgb(cr, 0.78, 0.79, 0.80);
-        cairo_move_to(cr, spot.x + (spot.size.width - extents.x_advance) / 2, spot.y + spot.size.height + 16);
-        cairo_show_text(cr, name.c_str());
+        cairo_move_to(cr, spot.x + (spot.cell_width - extents.x_advance) / 2, spot.y + spot.size.height + 16);
+        cairo_show_text(cr, spot.name.c_str());
     }
     cairo_destroy(cr);
     return panel;

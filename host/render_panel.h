@@ -6,6 +6,7 @@
 #include "host/render.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -15,6 +16,11 @@ std::vector<std::string> demo_modules();
 
 // A steady cruise: the values every demonstrated gauge reads.
 void set_demo_flight_state(VariableStore& variables);
+
+// The parameter text the demonstration gives a gauge (the plate's
+// registration, colour and font, each view button's face and actions);
+// empty for gauges that read none.
+std::string demo_parameter_text(std::string_view gauge);
 
 // Draws every gauge that the host has placed, in rows, each with its name
 // below it, on a panel-coloured background.

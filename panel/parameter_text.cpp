@@ -1,0 +1,108 @@
+#include "panel/parameter_text.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace panel {
+namespace {
+
+struct Name {
+    std::string_view name;
+    std::uint32_t number;
+};
+
+// Tried in this order: a value names the first entry it begins with,
+// whatever follows ("MAIN_PANEL_LEFT" is the main panel).
+constexpr Name panel_windows[] = {
+    {"MAIN_PANEL", 0},
+    {"RADIO_STACK_PANEL", 50},
+    {"COMPASS_PANEL", 75},
+    {"ANNUNCIATOR_PANEL", 125},
+    {"ANNUNCIATOR2_PANEL", 150},
+    {"COLLECTIVE_PANEL", 200},
+    {"THROTTLE_PANEL", 10},
+    {"MINI_CONTROLS_PANEL", 100},
+    {"IFR_MAIN_PANEL", 175},
+    {"GPS_PANEL", 225},
+    {"OVERHEAD_PANEL", 250},
+};
+
+constexpr Name tooltips[] = {
+    {"TOGGLE_RADIO_WINDOW", 43910},
+    {"TOGGLE_GPS_WINDOW", 43911},
+    {"TOGGLE_THROTTLE_WINDOW", 43912},
+    {"TOGGLE_COMPASS_WINDOW", 43913},
+    {"TOGGLE_FUEL_WINDOW", 43914},
+    {"TOGGLE_COLLECTIVE_WINDOW", 43915},
+};
+
+// Host tooltip ids start here; smaller numbers are no tooltip.
+constexpr std::int32_t first_tooltip_id = 40960;
+
+// The white space that C's number conversion skips.
+constexpr std::string_view white_space = " \t\n\v\f\r";
+
+template <std::size_t N> const Name* named_in(const Name (&directory)[N], std::string_view value)
+{
+    for (const Name& entry : directory) {
+        if (value.starts_with(entry.name)) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string_view parameter_text(const frame::GaugeHeader* gauge)
+{
+    if (!gauge || !gauge->parameter_text) return {};
+    return gauge->parameter_text;
+}
+
+std::optional<std::size_t> find_key(std::string_view text, std::string_view key)
+{
+    const std::size_t at = text.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    // Only the text before the key is searched, so that going through every
+    // occurrence of a key reads the text once.
+    if (text.substr(0, at).find_first_of(comment_characters) != std::string_view::npos) return std::nullopt;
+    return at;
+}
+
+std::optional<std::string_view> key_value(std::string_view text, std::string_view key)
+{
+    const std::optional<std::size_t> at = find_key(text, key);
+    if (!at) return std::nullopt;
+    return text.substr(*at + key.size());
+}
+
+std::int32_t leading_number(std::string_view value)
+{
+    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t smallest = std::numeric_limits<std::int32_t>::min();
+    std::size_t at = value.find_first_not_of(white_space);
+    if (at == std::string_view::npos) return 0;
+    const bool negative = value[at] == '-';
+    if (value[at] == '-' || value[at] == '+') ++at;
+    std::int64_t magnitude = 0;  // held just past the range, so the loop cannot overflow
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
+        magnitude = std::min(magnitude * 10 + (value[at] - '0'), largest + 1);
+    }
+    return static_cast<std::int32_t>(negative ? std::max(-magnitude, smallest) : std::min(magnitude, largest));
+}
+
+std::int32_t panel_ident(std::string_view value)
+{
+    if (value.empty()) return -1;
+    if (const Name* window = named_in(panel_windows, value)) return static_cast<std::int32_t>(window->number);
+    return leading_number(value);
+}
+
+std::uint32_t tooltip_ident(std::string_view value)
+{
+    if (value.empty()) return 0;
+    if (const Name* tooltip = named_in(tooltips, value)) return tooltip->number;
+    const std::int32_t number = leading_number(value);
+    return number >= first_tooltip_id ? static_cast<std::uint32_t>(number) : 0;
+}
+
+}  // namespace panel

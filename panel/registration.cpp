@@ -1,0 +1,159 @@
+// Registration plate: the aircraft's registration as white text on a small
+// plate, or the registration, colour and font that its parameter text gives.
+//
+// Parameter text: t and the registration as the very first characters, up
+// to the first blank (each underscore shown as a blank); after that blank,
+// r, g and b each followed by a colour component (0 to 255), and last f
+// followed by a font name, which runs to the end of the text.
+//   tF_ABCD r255 g255 b0 fArial Black
+
+#include "panel/panel.h"
+#include "panel/parameter_text.h"
+
+#include <algorithm>
+
+using namespace frame;
+using namespace panel;
+
+namespace {
+
+constexpr std::string_view default_registration = "N700MS";
+
+constexpr std::uint32_t white = 0x00FFFFFF;
+constexpr std::uint32_t black = 0x00000000;
+constexpr std::uint32_t grey = 0x005C5C5C;
+
+String& as_string(ElementHeader* element)
+{
+    return *reinterpret_cast<String*>(element);
+}
+
+// --- Plate text, at every update ----------------------------------------------------
+
+// Writes at most the string's character count of characters: a longer
+// registration shows its beginning. Underscores become blanks up to the
+// first comment character.
+void write_registration(String& string, std::string_view registration)
+{
+    if (!string.text) return;
+    const std::size_t length = registration.copy(string.text, string.character_count);
+    string.text[length] = '\0';
+    const std::string_view shown(string.text, length);
+    while (const std::optional<std::size_t> underscore = find_key(shown, "_")) string.text[*underscore] = ' ';
+}
+
+double GAUGE_CALL registration_text(ElementHeader* element)
+{
+    String& string = as_string(element);
+    const std::string_view text = parameter_text(element->owner);
+    std::string_view registration = text.starts_with('t') ? text.substr(1) : default_registration;
+    if (const std::optional<std::size_t> blank = find_key(registration, " ")) {
+        registration = registration.substr(0, *blank);
+    }
+    write_registration(string, registration);
+    return string.sources[0].value.number;
+}
+
+// --- Plate set-up ---------------------------------------------------------------------
+
+// The face's first 31 characters, zero-padded: a longer name is cut.
+void set_font_face(String& string, std::string_view face)
+{
+    std::fill(std::begin(string.font_face), std::end(string.font_face), '\0');
+    face.copy(string.font_face, sizeof string.font_face - 1);
+}
+
+// The number after the component's key, or the current component without
+// the key; numbers outside 0..255 give 255.
+std::uint32_t colour_component(std::string_view keys, std::string_view key, std::uint32_t current)
+{
+    const std::optional<std::string_view> value = key_value(keys, key);
+    if (!value) return current;
+    const std::int32_t component = leading_number(*value);
+    return component < 0 || component > 255 ? 255 : static_cast<std::uint32_t>(component);
+}
+
+void choose_font_and_colour(GaugeHeader* gauge)
+{
+    const std::string_view text = parameter_text(gauge);
+    if (text.empty() || !gauge->root || !gauge->root[0]) return;
+    ElementHeader* const* following = gauge->root[0]->following;
+    if (!following || !following[0]) return;
+    String& string = as_string(following[0]);
+
+    const std::optional<std::size_t> blank = find_key(text, " ");
+    if (!blank) return;
+    std::string_view keys = text.substr(*blank + 1);
+    if (const std::optional<std::size_t> font = find_key(keys, "f")) {
+        set_font_face(string, keys.substr(*font + 1));
+        // The parameter text ends at the f from now on, so that a letter of
+        // the font name is never read as a colour key. The host's text is
+        // writable, and the cut stays inside it.
+        const_cast<char*>(keys.data())[*font] = '\0';
+        keys = keys.substr(0, *font);
+    }
+    const std::uint32_t colour = string.text_colour;
+    const std::uint32_t red = colour_component(keys, "r", colour & 0xFF);
+    const std::uint32_t green = colour_component(keys, "g", (colour >> 8) & 0xFF);
+    const std::uint32_t blue = colour_component(keys, "b", (colour >> 16) & 0xFF);
+    string.text_colour = red + 256 * green + 65536 * blue;
+}
+
+void GAUGE_CALL registration_set_up(GaugeHeader* gauge, std::uint32_t service_id, std::uintptr_t)
+{
+    if (service_id == service_set_up) choose_font_and_colour(gauge);
+}
+
+// --- Descriptors ------------------------------------------------------------------------
+
+String registration_string = {
+    .header = {
+        .kind = ElementKind::string,
+        .bitmap_id = invisible_bitmap,
+        .position = {0, 0},
+        .owner = &registration_gauge.header,
+        .image_flags = 0x3,
+    },
+    .box = registration_plate_size,
+    .text_colour = white,
+    .background_colour = black,
+    .highlight_colour = grey,
+    .font_face = "Arial",
+    .font_weight = 400,
+    .character_set = 1,
+    .format_flags = 0x25,
+    .character_count = 7,
+    .callback = registration_text,
+};
+ElementHeader* const after_plate[] = {&registration_string.header, nullptr};
+
+StaticImage registration_plate = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::registration_plate,
+        .position = {0, 0},
+        .owner = &registration_gauge.header,
+        .following = after_plate,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const registration_root[] = {&registration_plate.header};
+
+MouseArea registration_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+}  // namespace
+
+Gauge<800> registration_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Registration",
+        .root = registration_root,
+        .default_width_mm = 150,
+        .mouse_areas = registration_mouse,
+        .service = registration_set_up,
+    },
+};
