@@ -407,8 +407,9 @@ double Machine::call_for_double(const Callee& callee, std::span<const std::uint3
 Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint32_t> arguments, Address return_to,
                                 bool for_double)
 {
-    const std::string who = std::string(callee.kind) + " " + hex_address(callee.at);
-    if (running_) throw ModuleFault(who + " was called while the module is running");
+    // Made only when a call fails: calls that succeed allocate nothing.
+    auto who = [&] { return std::string(callee.kind) + " " + hex_address(callee.at); };
+    if (running_) throw ModuleFault(who() + " was called while the module is running");
     if (reset_needed_) {
         // A failed call may have left anything behind on the x87 stack and in the segment registers.
         const std::uint16_t status = 0, tags = 0xFFFF;
@@ -450,7 +451,7 @@ Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint3
 
     auto fail = [&](const std::string& reason) {
         reset_needed_ = true;
-        return ModuleFault(who + reason);
+        return ModuleFault(who() + reason);
     };
     if (!fault_.empty()) throw fail(": " + fault_);
     const std::string stopped = stop_reason(error, after);
