@@ -44,19 +44,17 @@ std::uint32_t page_rounded(std::uint32_t size)
     return (size + emulated::page_size - 1) / emulated::page_size * emulated::page_size;
 }
 
-// The page protection a section asks for; a page that two sections share
-// gets what both need.
-std::uint32_t section_protection(bool executable, bool writable)
-{
-    if (executable) return writable ? emulated::page_execute_read_write : emulated::page_execute_read;
-    return writable ? emulated::page_read_write : emulated::page_read_only;
-}
+// The pages of a section: code is executable, writable sections writable.
+// A page that two sections share gets what both need.
+struct PageUse {
+    bool executable = false;
+    bool writable = false;
+};
 
-std::uint32_t combined(std::uint32_t a, std::uint32_t b)
+std::uint32_t protection_for(PageUse use)
 {
-    const bool executable = emulated::emulator_rights(a) & 4 || emulated::emulator_rights(b) & 4;
-    const bool writable = emulated::emulator_rights(a) & 2 || emulated::emulator_rights(b) & 2;
-    return section_protection(executable, writable);
+    if (use.executable) return use.writable ? emulated::page_execute_read_write : emulated::page_execute_read;
+    return use.writable ? emulated::page_read_write : emulated::page_read_only;
 }
 
 std::uint32_t module_word(Address address, const char* what)
@@ -175,15 +173,16 @@ void EmulatedModule::map_image()
         }
     }
 
+    // The headers and any gap between sections stay read-only.
     std::vector<std::uint32_t> pages(size / emulated::page_size, emulated::page_read_only);
-    std::vector<bool> claimed(pages.size(), false);
+    std::vector<PageUse> uses(pages.size());
     for (const emulated::ImageSection& section : image_.sections()) {
         if (section.size == 0) continue;
-        const std::uint32_t protection = section_protection(section.executable, section.writable);
         const std::size_t last = (section.start + section.size - 1) / emulated::page_size;
         for (std::size_t page = section.start / emulated::page_size; page <= last; ++page) {
-            pages[page] = claimed[page] ? combined(pages[page], protection) : protection;
-            claimed[page] = true;
+            uses[page].executable |= section.executable;
+            uses[page].writable |= section.writable;
+            pages[page] = protection_for(uses[page]);
         }
     }
     for (std::size_t first = 0; first < pages.size();) {

@@ -4,6 +4,7 @@
 // go wrong, each reported in one line.
 
 #include "host/emulated/emulated_module.h"
+#include "host/emulated/process.h"
 #include "host/panel_services.h"
 #include "tests/emulated/module_files.h"
 #include "tests/fixture/fixture.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -141,6 +143,26 @@ TEST_P(LoadedModule, HasItsLinkageAndImportTableAtItsPreferredBase)
     EXPECT_EQ(module->export_address("NoSuchExport"), 0u);
 }
 
+// Imports that the shared Windows functions provide (win32/): bound when
+// that list has them, and the only ones allowed to be missing here.
+const std::set<std::string> shared_imports = {
+    "KERNEL32.dll!FindResourceA",
+    "KERNEL32.dll!LoadResource",
+    "KERNEL32.dll!LockResource",
+    "KERNEL32.dll!SizeofResource",
+};
+
+TEST_P(LoadedModule, EveryImportHasAnImplementation)
+{
+    const std::string path = windows_module(GetParam().name);
+    const host::emulated::PeImage image(path, file_bytes(path));
+    host::emulated::Process process;
+    for (const host::emulated::ImportedFunction& import : image.imports()) {
+        const std::string name = import.dll + "!" + import.name;
+        EXPECT_TRUE(process.imports().find(import.dll, import.name) || shared_imports.contains(name)) << name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(RealModules, LoadedModule, ::testing::ValuesIn(module_rows));
 
 // --- Calls into module code and the services it calls ----------------------------------
@@ -219,6 +241,23 @@ TEST_F(EmulatedModule, ResourcesAreTheFilesOwnBytes)
 
     EXPECT_TRUE(brimsett->resource(win32::resource_type_bitmap, 1).empty());
     EXPECT_TRUE(brimsett->resource(win32::resource_type_wave, 11).empty());
+}
+
+// What our FindResourceA finds through the module handle: the resource in
+// the module's own memory.
+TEST_F(EmulatedModule, ResourcesAreFoundThroughTheModuleHandle)
+{
+    const std::string path = windows_module("Brimsett");
+    const host::emulated::PeImage image(path, file_bytes(path));
+    host::emulated::Process process;
+    const Address base = image.preferred_base();
+    process.set_module(image, base, "Brimsett.gau");
+    const auto click = process.find_resource(base, win32::resource_type_wave, 10);
+    ASSERT_TRUE(click.has_value());
+    EXPECT_EQ(click->at, base + image.resource(win32::resource_type_wave, 10)->start);
+    EXPECT_EQ(click->size, host::load_emulated_module(path)->resource(win32::resource_type_wave, 10).size());
+    EXPECT_FALSE(process.find_resource(base, win32::resource_type_wave, 11).has_value());
+    EXPECT_FALSE(process.find_resource(0x7C800000, win32::resource_type_wave, 10).has_value());
 }
 
 // --- Faults in module code ----------------------------------------------------------------
