@@ -71,6 +71,24 @@ constexpr Address stub_returns_double = place::call_cells;  // byte: the stub's 
 constexpr Address stub_double = place::call_cells + 8;
 constexpr Address call_double = place::call_cells + 16;
 
+// The process's own memory (the heap is the Process's).
+struct RegionRow {
+    Address base;
+    std::uint32_t size;
+    std::uint32_t protection;
+};
+
+constexpr RegionRow regions[] = {
+    {place::descriptor_table, page_size, page_read_write},
+    {place::thread_block, page_size, page_read_write},
+    {place::process_block, page_size, page_read_write},
+    {place::call_cells, page_size, page_read_write},
+    {place::thread_storage, page_size, page_read_write},
+    {place::stub_code, place::stub_code_size, page_execute_read},
+    {place::stub_entries, place::stub_entries_size, page_execute_read},
+    {place::stack_limit, place::stack_base - place::stack_limit, page_read_write},
+};
+
 // The entries: the first is where calls into the module return to.
 constexpr Address stop = place::stub_entries;
 constexpr std::uint32_t entry_size = 8;
@@ -133,43 +151,54 @@ private:
     Address first_;
 };
 
+// What a faulting call did, by the emulator's kind of bad access.
+struct MemoryFaultRow {
+    int type;
+    const char* did;
+    bool names_instruction;  // a bad fetch is at the instruction itself
+};
+
+constexpr MemoryFaultRow memory_faults[] = {
+    {UC_MEM_READ_UNMAPPED, "read unmapped memory", true},
+    {UC_MEM_WRITE_UNMAPPED, "wrote to unmapped memory", true},
+    {UC_MEM_FETCH_UNMAPPED, "jumped to unmapped memory", false},
+    {UC_MEM_READ_PROT, "read inaccessible memory", true},
+    {UC_MEM_WRITE_PROT, "wrote to read-only memory", true},
+    {UC_MEM_FETCH_PROT, "jumped to memory that holds no code", false},
+};
+
+// The processor's exceptions that module code can raise, by number.
+struct CpuExceptionRow {
+    int number;
+    const char* did;
+};
+
+constexpr int invalid_opcode = 6;
+
+constexpr CpuExceptionRow cpu_exceptions[] = {
+    {0, "divided by zero"},
+    {3, "hit a breakpoint"},
+    {4, "overflowed (into)"},
+    {invalid_opcode, "executed an invalid instruction"},
+    {13, "caused a general protection fault"},
+};
+
 std::string memory_fault(int type, std::uint32_t address, std::uint32_t instruction)
 {
-    const std::string at = hex_address(address);
-    const std::string by = " (instruction at " + hex_address(instruction) + ")";
-    switch (type) {
-    case UC_MEM_READ_UNMAPPED:
-        return "read unmapped memory at " + at + by;
-    case UC_MEM_WRITE_UNMAPPED:
-        return "wrote to unmapped memory at " + at + by;
-    case UC_MEM_FETCH_UNMAPPED:
-        return "jumped to unmapped memory at " + at;
-    case UC_MEM_WRITE_PROT:
-        return "wrote to read-only memory at " + at + by;
-    case UC_MEM_READ_PROT:
-        return "read inaccessible memory at " + at + by;
-    case UC_MEM_FETCH_PROT:
-        return "jumped to memory that holds no code at " + at;
-    default:
-        return "faulted on memory at " + at + by;
+    for (const MemoryFaultRow& row : memory_faults) {
+        if (row.type != type) continue;
+        return row.did + std::string(" at ") + hex_address(address) +
+               (row.names_instruction ? " (instruction at " + hex_address(instruction) + ")" : "");
     }
+    return "faulted on memory at " + hex_address(address) + " (instruction at " + hex_address(instruction) + ")";
 }
 
 std::string cpu_exception(int number, std::uint32_t instruction)
 {
-    const std::string at = " at " + hex_address(instruction);
-    switch (number) {
-    case 0:
-        return "divided by zero" + at;
-    case 3:
-        return "hit a breakpoint" + at;
-    case 6:
-        return "executed an invalid instruction" + at;
-    case 13:
-        return "caused a general protection fault" + at;
-    default:
-        return "raised CPU exception " + std::to_string(number) + at;
+    for (const CpuExceptionRow& row : cpu_exceptions) {
+        if (row.number == number) return row.did + std::string(" at ") + hex_address(instruction);
     }
+    return "raised CPU exception " + std::to_string(number) + " at " + hex_address(instruction);
 }
 
 }  // namespace
@@ -215,15 +244,13 @@ struct Hooks {
 Machine::Machine() : engine_(open_engine()), memory_(engine_)
 {
     try {
+        for (const RegionRow& region : regions) {
+            memory_.map(region.base, region.size, region.protection, Memory::Kind::private_memory);
+        }
         set_up_segments();
-        set_up_blocks();
-        memory_.map(place::call_cells, page_size, page_read_write, Memory::Kind::private_memory);
-        memory_.map(place::stub_code, place::stub_code_size, page_execute_read, Memory::Kind::private_memory);
-        const auto entries =
-            memory_.map(place::stub_entries, place::stub_entries_size, page_execute_read, Memory::Kind::private_memory);
-        entries[0] = 0xF4;  // hlt: calls into the module stop before it
-        memory_.map(place::stack_limit, place::stack_base - place::stack_limit, page_read_write,
-                    Memory::Kind::private_memory);
+        for (const Field& f : thread_block_fields) put_u32(memory_.bytes(place::thread_block + f.offset, 4), f.value);
+        for (const Field& f : process_block_fields) put_u32(memory_.bytes(place::process_block + f.offset, 4), f.value);
+        *memory_.bytes(stop, 1) = 0xF4;  // hlt: calls into the module stop before it
 
         // fstp qword [call_double]; jmp stop
         std::array<unsigned char, 11> landing = {0xDD, 0x1D, 0, 0, 0, 0, 0xE9};
@@ -257,7 +284,7 @@ Machine::~Machine()
 
 void Machine::set_up_segments()
 {
-    const auto table = memory_.map(place::descriptor_table, page_size, page_read_write, Memory::Kind::private_memory);
+    unsigned char* table = memory_.bytes(place::descriptor_table, descriptor_count * 8);
     for (const SegmentRow& row : segments) {
         const std::uint64_t value = descriptor(row);
         std::memcpy(&table[(row.selector >> 3) * 8], &value, 8);
@@ -276,15 +303,6 @@ void Machine::load_segments()
     if (uc_reg_write(engine_, UC_X86_REG_FS, &thread) != UC_ERR_OK) {
         throw ModuleFault("the emulator refuses the thread block's segment");
     }
-}
-
-void Machine::set_up_blocks()
-{
-    const auto thread = memory_.map(place::thread_block, page_size, page_read_write, Memory::Kind::private_memory);
-    for (const Field& f : thread_block_fields) put_u32(&thread[f.offset], f.value);
-    const auto process = memory_.map(place::process_block, page_size, page_read_write, Memory::Kind::private_memory);
-    for (const Field& f : process_block_fields) put_u32(&process[f.offset], f.value);
-    memory_.map(place::thread_storage, page_size, page_read_write, Memory::Kind::private_memory);
 }
 
 void Machine::set_thread_storage(std::uint32_t index, Address block)
@@ -492,7 +510,7 @@ std::string Machine::stop_reason(int error, const Registers& after) const
     if (blocks_ > most_blocks) return "ran more than " + std::to_string(most_blocks) + " instructions";
     if (memory_fault_type_ != 0) return memory_fault(memory_fault_type_, memory_fault_address_, fault_instruction_);
     if (interrupt_ >= 0) return cpu_exception(interrupt_, fault_instruction_);
-    if (error == UC_ERR_INSN_INVALID) return cpu_exception(6, after.eip);
+    if (error == UC_ERR_INSN_INVALID) return cpu_exception(invalid_opcode, after.eip);
     if (error != UC_ERR_OK) return std::string("stopped the emulator (") + uc_strerror(uc_err(error)) + ") at " + hex_address(after.eip);
     if (after.eip != stop) return "stopped at " + hex_address(after.eip) + " without returning";
     return {};

@@ -110,7 +110,6 @@ private:
     };
 
     void set_up_segments();
-    void set_up_blocks();
     void load_segments();
     Address tail(std::size_t popped_bytes);
     Registers run(const Callee& callee, std::span<const std::uint32_t> arguments, Address return_to, bool for_double);
