@@ -31,6 +31,7 @@ constexpr std::uint32_t relocated_base = 0x10000000;
 constexpr std::uint32_t base_step = 0x10000;
 constexpr std::uint32_t highest_image_end = 0x7FFF0000;
 constexpr std::size_t most_tls_callbacks = 64;
+constexpr std::size_t most_service_arguments = 4;
 
 std::vector<unsigned char> file_bytes(const std::string& path)
 {
@@ -59,7 +60,9 @@ std::uint32_t protection_for(PageUse use)
 
 std::uint32_t module_word(Address address, const char* what)
 {
-    if (address > 0xFFFFFFFF) throw ModuleFault(std::string(what) + " " + hex_address(address) + " is not a 32-bit address");
+    if (address > 0xFFFFFFFF) {
+        throw ModuleFault(std::string(what) + " " + hex_address(address) + " is not a 32-bit address");
+    }
     return static_cast<std::uint32_t>(address);
 }
 
@@ -160,7 +163,8 @@ std::uint32_t EmulatedModule::choose_base() const
 void EmulatedModule::map_image()
 {
     const std::uint32_t size = page_rounded(image_.size());
-    const std::span<unsigned char> memory = process_.memory().map(base_, size, emulated::page_read_write, Memory::Kind::image);
+    const std::span<unsigned char> memory =
+        process_.memory().map(base_, size, emulated::page_read_write, Memory::Kind::image);
     std::memcpy(memory.data(), image_.bytes().data(), image_.size());
 
     const std::uint32_t delta = base_ - image_.preferred_base();
@@ -265,7 +269,8 @@ Callee EmulatedModule::code_at(const char* kind, Address at) const
 
 void EmulatedModule::read(Address at, void* out, std::size_t size) const
 {
-    const unsigned char* bytes = at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
+    const unsigned char* bytes =
+        at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
     if (!bytes) {
         throw ModuleFault("read of " + std::to_string(size) + " bytes at " + hex_address(at) +
                           " outside the module's memory");
@@ -275,7 +280,8 @@ void EmulatedModule::read(Address at, void* out, std::size_t size) const
 
 void EmulatedModule::write(Address at, const void* in, std::size_t size)
 {
-    unsigned char* bytes = at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
+    unsigned char* bytes =
+        at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
     if (!bytes) {
         throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
                           " outside the module's memory");
@@ -349,11 +355,14 @@ Address EmulatedModule::service_table(PanelServices& services)
     service_table_ = static_cast<emulated::Address>(allocate(4 * PanelServices::slot_count));
     for (std::uint32_t slot = 0; slot < PanelServices::slot_count; ++slot) {
         const std::size_t words = PanelServices::argument_count(slot);
+        if (words > most_service_arguments) {
+            throw ModuleFault("panel service " + std::to_string(slot) + " takes too many arguments");
+        }
         const emulated::Address entry = process_.machine().add_stub(
             "panel service " + std::to_string(slot), win32::Convention::stdcall, words,
             [this, slot, words](const win32::Arguments& arguments) {
-                std::array<Address, 4> values = {};
-                for (std::size_t i = 0; i < words && i < values.size(); ++i) values[i] = arguments.word(i);
+                std::array<Address, most_service_arguments> values = {};
+                for (std::size_t i = 0; i < words; ++i) values[i] = arguments.word(i);
                 return win32::Result{.integer = services_->call(*this, slot, std::span(values.data(), words))};
             });
         write_u32(service_table_ + 4 * slot, entry);

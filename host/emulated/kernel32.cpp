@@ -240,11 +240,13 @@ std::uint32_t get_proc_address(Process& process, Address module, Address name)
     }
     const std::string_view symbol = process.text(name);
     std::optional<Address> found;
-    if (module == process.module_base()) {
+    if (module == 0 || module == place::program_image) {
+        // The host program exports nothing.
+    } else if (module == process.module_base()) {
         if (const auto rva = process.image().export_rva(symbol)) found = process.module_base() + *rva;
     } else if (const auto dll = Imports::dll_named_by(module)) {
         found = process.imports().find(*dll, symbol);
-    } else if (module != place::program_image) {
+    } else {
         set_last_error(error_module_not_found);
         return 0;
     }
@@ -269,10 +271,14 @@ void set_last_error_function(Process&, std::uint32_t code)
 
 // --- Code pages -----------------------------------------------------------------------
 
-constexpr std::uint32_t multi_byte_flags = 0x0F;   // precomposed, composite, glyph characters, invalid characters fail
+// The flags each function knows: MultiByteToWideChar's precomposed, composite,
+// glyph characters and invalid characters fail; WideCharToMultiByte's
+// composite check, discard, separate, default character, no best fit and
+// invalid characters fail.
+constexpr std::uint32_t multi_byte_flags = 0x0F;
+constexpr std::uint32_t wide_char_flags = 0x04F0;
 constexpr std::uint32_t error_on_invalid_bytes = 0x08;  // MB_ERR_INVALID_CHARS
 constexpr std::uint32_t error_on_invalid_units = 0x80;  // WC_ERR_INVALID_CHARS
-constexpr std::uint32_t wide_char_flags = 0x04F0;       // composite, discard, separate, default char, no best fit, invalid fail
 
 // The length of a text argument: -1 means up to and with its terminator.
 std::string_view byte_text(Process& process, Address at, std::int32_t size)
@@ -297,7 +303,8 @@ std::int32_t multi_byte_to_wide_char(Process& process, std::uint32_t page_number
                                      std::int32_t source_size, Address target, std::int32_t target_size)
 {
     const auto page = code_page(page_number);
-    if (!page || source == 0 || source_size == 0 || source_size < -1 || target_size < 0 || (target_size > 0 && target == 0)) {
+    if (!page || source == 0 || source_size == 0 || source_size < -1 || target_size < 0 ||
+        (target_size > 0 && target == 0)) {
         set_last_error(error_invalid_parameter);
         return 0;
     }

@@ -97,7 +97,7 @@ constexpr Address never_reached = 0xFFFFF000;
 
 constexpr std::uint32_t mxcsr_windows = 0x1F80;       // SSE exceptions masked, round to nearest
 constexpr std::uint16_t x87_control_windows = 0x37F;  // as after fninit
-constexpr std::uint32_t eflags_at_call = 0x202;      // interrupts on, direction clear
+constexpr std::uint32_t eflags_at_call = 0x202;       // interrupts on, direction clear
 constexpr std::uint32_t direction_flag = 0x400;
 
 // Kept in the callee-saved registers during a call, to see that it kept them.
@@ -375,7 +375,8 @@ void Machine::check_called_as_stdcall(const Stub& stub, std::uint32_t esp)
     const unsigned char* after = slot ? memory_.bytes(get_u32(slot), 6) : nullptr;
     if (!after || after[1] != 0xC4) return;
     const std::uint32_t bytes = 4 * static_cast<std::uint32_t>(stub.argument_words);
-    const bool adds_them_back = (after[0] == 0x83 && after[2] == bytes) || (after[0] == 0x81 && get_u32(after + 2) == bytes);
+    const bool adds_them_back =
+        (after[0] == 0x83 && after[2] == bytes) || (after[0] == 0x81 && get_u32(after + 2) == bytes);
     if (adds_them_back) {
         throw ModuleFault(stub.name + " is stdcall but was called as cdecl: the caller removes its " +
                           std::to_string(bytes) + " bytes of arguments again");
@@ -489,7 +490,8 @@ Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint3
     const std::uint32_t kept[] = {after.ebx, after.esi, after.edi, after.ebp};
     std::string changed;
     for (std::size_t i = 0; i < std::size(kept_registers); ++i) {
-        if (kept[i] != kept_registers[i].value) changed += (changed.empty() ? "" : ", ") + std::string(kept_registers[i].name);
+        if (kept[i] == kept_registers[i].value) continue;
+        changed += (changed.empty() ? "" : ", ") + std::string(kept_registers[i].name);
     }
     if (!changed.empty()) throw fail(" did not preserve " + changed);
     if (after.eflags & direction_flag) throw fail(" returned with the direction flag set");
@@ -511,7 +513,9 @@ std::string Machine::stop_reason(int error, const Registers& after) const
     if (memory_fault_type_ != 0) return memory_fault(memory_fault_type_, memory_fault_address_, fault_instruction_);
     if (interrupt_ >= 0) return cpu_exception(interrupt_, fault_instruction_);
     if (error == UC_ERR_INSN_INVALID) return cpu_exception(invalid_opcode, after.eip);
-    if (error != UC_ERR_OK) return std::string("stopped the emulator (") + uc_strerror(uc_err(error)) + ") at " + hex_address(after.eip);
+    if (error != UC_ERR_OK) {
+        return std::string("stopped the emulator (") + uc_strerror(uc_err(error)) + ") at " + hex_address(after.eip);
+    }
     if (after.eip != stop) return "stopped at " + hex_address(after.eip) + " without returning";
     return {};
 }

@@ -114,7 +114,9 @@ void PeImage::read_headers(std::span<const unsigned char> file)
         return value;
     };
 
-    if (file.size() < dos_header_size || file[0] != 'M' || file[1] != 'Z') refuse("not a Windows DLL (no MZ signature)");
+    if (file.size() < dos_header_size || file[0] != 'M' || file[1] != 'Z') {
+        refuse("not a Windows DLL (no MZ signature)");
+    }
     const std::size_t pe = file_u32(pe_offset_field);
     if (pe > file.size() || file.size() - pe < file_header_size + pe32_fields_size) {
         refuse("the PE header lies outside the file");
@@ -286,7 +288,9 @@ void PeImage::read_tls(Rva directory, std::uint32_t)
 {
     auto relative = [&](std::uint32_t address, std::uint32_t size, const char* what) {
         const Rva at = address - preferred_base_;
-        if (address < preferred_base_ || !holds(at, size)) refuse(std::string("the thread-local ") + what + " lies outside the image");
+        if (address < preferred_base_ || !holds(at, size)) {
+            refuse(std::string("the thread-local ") + what + " lies outside the image");
+        }
         return at;
     };
     const std::uint32_t start = u32(directory, "the thread-local storage directory");

@@ -66,7 +66,8 @@ std::string_view Process::text(Address at) const
     if (rest.empty()) throw ModuleFault(outside("read of a text", at));
     const void* end = std::memchr(rest.data(), 0, rest.size());
     if (!end) throw ModuleFault("text at " + hex_address(at) + " runs out of the module's memory");
-    return {reinterpret_cast<const char*>(rest.data()), static_cast<std::size_t>(static_cast<const unsigned char*>(end) - rest.data())};
+    const auto length = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - rest.data());
+    return {reinterpret_cast<const char*>(rest.data()), length};
 }
 
 std::u16string Process::wide_text(Address at) const

@@ -40,7 +40,7 @@ enum CrtError : std::int32_t {
     errno_too_many_files = 24,   // EMFILE
     errno_no_space = 28,         // ENOSPC
     errno_range = 34,            // ERANGE
-    errno_illegal_sequence = 42, // EILSEQ
+    errno_illegal_sequence = 42,  // EILSEQ
 };
 
 inline void set_last_error(std::uint32_t code)

@@ -51,7 +51,8 @@ void text_callback(benchmark::State& state)
     const host::Address linkage = tolvane->export_address("Linkage");
     const host::Address gauge = tolvane->read_address(linkage + layout.linkage.gauges);
     host::Address element = tolvane->read_address(tolvane->read_address(gauge + layout.gauge.root));
-    while (tolvane->read_i32(element + layout.element.position) != 85 || tolvane->read_i32(element + layout.element.position + 4) != 40) {
+    auto position = [&](int axis) { return tolvane->read_i32(element + layout.element.position + 4 * axis); };
+    while (position(0) != 85 || position(1) != 40) {
         element = tolvane->read_address(tolvane->read_address(element + layout.element.following));
     }
     tolvane->write_address(element + layout.string.text, tolvane->allocate(16));

@@ -214,10 +214,14 @@ TEST_F(EmulatedModule, ReadoutCallbacksWriteTheirTextsAndReturnDoubles)
         const std::uint32_t characters = module.read_u32(element + layout.string.character_count);
         const Address buffer = module.allocate(characters + 1);
         module.write_address(element + layout.string.text, buffer);
-        for (std::size_t i = 0; i < 3; ++i) tolvane.variables.fill(module, element + layout.string.sources + i * layout.variable.size);
-        const double result = module.call_value_callback(module.read_address(element + layout.string.callback), element);
-        shown[{module.read_i32(element + layout.element.position), module.read_i32(element + layout.element.position + 4)}] =
-            {module.read_text(buffer, characters), result};
+        for (std::size_t i = 0; i < 3; ++i) {
+            tolvane.variables.fill(module, element + layout.string.sources + i * layout.variable.size);
+        }
+        const Address callback = module.read_address(element + layout.string.callback);
+        const double result = module.call_value_callback(callback, element);
+        const Address position = element + layout.element.position;
+        shown[{module.read_i32(position), module.read_i32(position + 4)}] = {module.read_text(buffer, characters),
+                                                                             result};
     }
 
     using Shown = std::pair<std::string, double>;
@@ -330,7 +334,8 @@ TEST_F(EmulatedModule, AddressesOutsideTheCodeAreRefused)
     const Address linkage = fixture->export_address("Linkage");
     EXPECT_EQ(fault_of([&] { fixture->call_value_callback(linkage, 0); }),
               "callback " + host::hex_address(linkage) + " lies outside the module's code");
-    EXPECT_EQ(fault_of([&] { fixture->call_routine(0x12345678); }), "routine 0x12345678 lies outside the module's code");
+    EXPECT_EQ(fault_of([&] { fixture->call_routine(0x12345678); }),
+              "routine 0x12345678 lies outside the module's code");
     EXPECT_EQ(fault_of([&] { fixture->read_u32(0x8); }), "read of 4 bytes at 0x8 outside the module's memory");
 }
 
@@ -349,7 +354,8 @@ const BadFileRow bad_file_rows[] = {
     {"wrong_machine", [](auto& file) { put_u16(file, pe_header(file) + 4, 0x8664); },
      "built for machine 0x8664, not i386"},
     {"pe32_plus", [](auto& file) { put_u16(file, pe_header(file) + 24, 0x20B); }, "a 64-bit (PE32+) image, not PE32"},
-    {"not_a_dll", [](auto& file) { put_u16(file, pe_header(file) + 22, get_u16(file, pe_header(file) + 22) & ~0x2000); },
+    {"not_a_dll",
+     [](auto& file) { put_u16(file, pe_header(file) + 22, get_u16(file, pe_header(file) + 22) & ~0x2000); },
      "not a DLL (an executable)"},
     {"import_by_ordinal", [](auto& file) { put_u32(file, first_import_lookup(file), 0x80000011); },
      "imports KERNEL32.dll by ordinal 17; only imports by name are supported"},
@@ -388,7 +394,8 @@ TEST_F(EmulatedModule, ModuleWhosePreferredBaseIsTakenIsRelocated)
     const auto in_place = host::load_emulated_module(windows_module("Tolvane"));
 
     EXPECT_EQ(moved->handle(), 0x10000000u);
-    EXPECT_EQ(moved->export_address("Linkage") - moved->handle(), in_place->export_address("Linkage") - in_place->handle());
+    EXPECT_EQ(moved->export_address("Linkage") - moved->handle(),
+              in_place->export_address("Linkage") - in_place->handle());
     const std::vector<Address> found = gauges(*moved);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(gauge_name(*moved, found[1]), "apupdn");

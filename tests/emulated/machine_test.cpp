@@ -58,8 +58,9 @@ auto no_fault = [](Address) { return std::string(); };
 const SnippetRow snippet_rows[] = {
     {"stdcall_return", bytes({0xB8, 0x2A, 0, 0, 0, 0xC2, 0x04, 0x00}), {7}, false, no_fault},  // mov eax, 42; ret 4
     {"double_return", bytes({0xD9, 0xE8, 0xC2, 0x04, 0x00}), {7}, true, no_fault},             // fld1; ret 4
-    {"cdecl_return", bytes({0xC3}), {7, 8}, false,
-     [](Address) { return " returned with 8 bytes of arguments left on the stack: it seems to be cdecl, not stdcall"; }},
+    {"cdecl_return", bytes({0xC3}), {7, 8}, false, [](Address) {
+         return " returned with 8 bytes of arguments left on the stack: it seems to be cdecl, not stdcall";
+     }},
     {"pops_too_much", bytes({0xC2, 0x08, 0x00}), {7}, false,
      [](Address) { return " popped 4 bytes more than its 4 bytes of arguments: it seems to take 2 arguments"; }},
     {"clobbers_callee_saved", bytes({0x31, 0xED, 0x31, 0xFF, 0xC3}), {}, false,  // xor ebp, ebp; xor edi, edi; ret
@@ -77,7 +78,8 @@ const SnippetRow snippet_rows[] = {
      [](Address code) { return " executed an invalid instruction at " + at(code); }},
     {"null_read", bytes({0xA1, 0, 0, 0, 0, 0xC3}), {}, false,  // mov eax, [0]
      [](Address code) { return " read unmapped memory at 0x0 (instruction at " + at(code) + ")"; }},
-    {"write_to_code", bytes({0xC7, 0x05, 0x00, 0x00, 0x03, 0x00, 0, 0, 0, 0, 0xC3}), {}, false,  // mov dword [0x30000], 0
+    // mov dword [0x30000], 0: the stub entries are read and execute only
+    {"write_to_code", bytes({0xC7, 0x05, 0x00, 0x00, 0x03, 0x00, 0, 0, 0, 0, 0xC3}), {}, false,
      [](Address code) { return " wrote to read-only memory at 0x30000 (instruction at " + at(code) + ")"; }},
     {"jump_nowhere", bytes({0xB8, 0x00, 0x00, 0x00, 0x70, 0xFF, 0xE0}), {}, false,  // mov eax, 0x70000000; jmp eax
      [](Address) { return " jumped to unmapped memory at 0x70000000"; }},
@@ -86,12 +88,14 @@ const SnippetRow snippet_rows[] = {
     {"stdcall_function_called_as_cdecl",
      calling("KERNEL32.dll", "Sleep", {0x6A, 0x05, 0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0x83, 0xC4, 0x04, 0xC3}, 3), {}, false,
      [](Address) {
-         return ": KERNEL32.dll!Sleep is stdcall but was called as cdecl: the caller removes its 4 bytes of arguments again";
+         return ": KERNEL32.dll!Sleep is stdcall but was called as cdecl: "
+                "the caller removes its 4 bytes of arguments again";
      }},
     // mov eax, abort; call eax; ret
     {"host_function_fault", calling("msvcrt.dll", "abort", {0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0xC3}, 1), {}, false,
      [](Address) { return ": module called abort"; }},
-    {"unimplemented_import", calling("KERNEL32.dll", "GetTickCount", {0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0xC3}, 1), {}, false,
+    {"unimplemented_import", calling("KERNEL32.dll", "GetTickCount", {0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0xC3}, 1), {},
+     false,
      [](Address) { return ": call of unimplemented import KERNEL32.dll!GetTickCount"; }},
 };
 

@@ -34,7 +34,6 @@ void PrintTo(const Row& row, std::ostream* out)
     *out << row.name;
 }
 
-
 // A call's arguments as the module would push them.
 class Words final : public win32::Arguments {
 public:
@@ -53,7 +52,8 @@ std::vector<std::uint32_t> double_words(double value)
 
 const win32::Function& function(std::string_view name)
 {
-    for (const auto table : {emulated::msvcrt_functions(), emulated::msvcrt_stdio_functions(), emulated::kernel32_functions()}) {
+    for (const auto table :
+         {emulated::msvcrt_functions(), emulated::msvcrt_stdio_functions(), emulated::kernel32_functions()}) {
         for (const win32::Function& f : table) {
             if (f.name == name) return f;
         }
@@ -91,7 +91,10 @@ protected:
         return function(name).call(process, Words(std::move(words))).number;
     }
 
-    std::int32_t crt_errno() { return static_cast<std::int32_t>(process.read_u32(static_cast<Address>(call("_errno", {})))); }
+    std::int32_t crt_errno()
+    {
+        return static_cast<std::int32_t>(process.read_u32(static_cast<Address>(call("_errno", {}))));
+    }
 
     Process process;
     std::filesystem::path sandbox_folder;
@@ -121,8 +124,8 @@ const FormatRow format_rows[] = {
     {"integers", "%d|%5u|%-4x|%04X|%+i", {std::uint32_t(-42), 7, 255, 255, 3}, "-42|    7|ff  |00FF|+3"},
     {"fixed", "%.2f|%8.3f|%-8.1f|", concat({double_words(3.14159), double_words(-2.5), double_words(1.26)}),
      "3.14|  -2.500|1.3     |"},
-    {"exponent_has_three_digits", "%e|%.1E|%g", concat({double_words(1500.0), double_words(0.00025), double_words(1e20)}),
-     "1.500000e+003|2.5E-004|1e+020"},
+    {"exponent_has_three_digits", "%e|%.1E|%g",
+     concat({double_words(1500.0), double_words(0.00025), double_words(1e20)}), "1.500000e+003|2.5E-004|1e+020"},
     {"width_from_argument", "%*d|%-*d|", {5, 42, std::uint32_t(-4), 7}, "   42|7   |"},
     {"infinity_and_nan", "%f|%f|%g", concat({double_words(INFINITY), double_words(-INFINITY), double_words(NAN)}),
      "1.#INF00|-1.#INF00|1.#QNAN"},
@@ -393,6 +396,54 @@ TEST_F(Runtime, MultiByteToWideCharMeasuresFillsAndRefusesShortBuffers)
     EXPECT_EQ(win32::environment().last_error, emulated::error_insufficient_buffer);
     EXPECT_EQ(call("MultiByteToWideChar", {437, 0, source, 4, target, 8}), 0u);
     EXPECT_EQ(win32::environment().last_error, emulated::error_invalid_parameter);
+}
+
+// --- Modules, procedures and pages -----------------------------------------------------------
+
+TEST_F(Runtime, ModuleHandlesAndProceduresOfOurDlls)
+{
+    const std::uint32_t kernel32 = static_cast<std::uint32_t>(call("GetModuleHandleA", {text("kernel32")}));
+    EXPECT_EQ(kernel32, call("LoadLibraryA", {text("C:\\WINDOWS\\system32\\KERNEL32.DLL")}));
+    EXPECT_EQ(call("GetModuleHandleA", {0}), emulated::place::program_image);
+    EXPECT_EQ(call("GetModuleHandleA", {text("libgcc_s_dw2-1.dll")}), 0u);
+    EXPECT_EQ(win32::environment().last_error, emulated::error_module_not_found);
+
+    // The C runtime's own look-ups find msvcrt functions it does not import.
+    const std::uint32_t msvcrt = static_cast<std::uint32_t>(call("GetModuleHandleA", {text("msvcrt.dll")}));
+    EXPECT_NE(call("GetProcAddress", {msvcrt, text("___lc_codepage_func")}), 0u);
+    EXPECT_NE(call("GetProcAddress", {msvcrt, text("___mb_cur_max_func")}), 0u);
+    EXPECT_EQ(call("GetProcAddress", {kernel32, text("GetTickCount")}), 0u);
+    EXPECT_EQ(win32::environment().last_error, emulated::error_procedure_not_found);
+    EXPECT_EQ(call("GetProcAddress", {kernel32, 17}), 0u);  // by ordinal
+    EXPECT_EQ(call("GetProcAddress", {0x12340000, text("Sleep")}), 0u);
+    EXPECT_EQ(win32::environment().last_error, emulated::error_module_not_found);
+}
+
+TEST_F(Runtime, PagesAreQueriedAndProtectedAsWindowsDoes)
+{
+    const Address information = static_cast<Address>(process.allocate(28));
+    auto field = [&](int index) { return process.read_u32(information + 4 * index); };
+    const Address page = emulated::place::heap_start + 0x10000;
+
+    EXPECT_EQ(call("VirtualQuery", {page + 12, information, 28}), 28u);
+    EXPECT_EQ(field(0), page);                       // base: the page
+    EXPECT_EQ(field(2), emulated::page_read_write);  // allocation protection
+    EXPECT_EQ(field(4), 0x1000u);                    // committed
+    EXPECT_EQ(field(6), 0x20000u);                   // private
+
+    const Address old = static_cast<Address>(process.allocate(4));
+    EXPECT_EQ(call("VirtualProtect", {page, 0x1000, emulated::page_read_only, old}), 1u);
+    EXPECT_EQ(process.read_u32(old), emulated::page_read_write);
+    call("VirtualQuery", {page, information, 28});
+    EXPECT_EQ(field(3), 0x1000u);  // the run of pages alike: this one alone
+    EXPECT_EQ(field(5), emulated::page_read_only);
+
+    EXPECT_EQ(call("VirtualProtect", {page, 0x1000, emulated::page_read_only, 0}), 0u);
+    EXPECT_EQ(win32::environment().last_error, emulated::error_no_access);
+    EXPECT_EQ(call("VirtualProtect", {0x70000000, 0x1000, emulated::page_read_only, old}), 0u);
+    EXPECT_EQ(win32::environment().last_error, emulated::error_invalid_address);
+    EXPECT_EQ(call("VirtualQuery", {0x70000000, information, 28}), 28u);
+    EXPECT_EQ(field(4), 0x10000u);  // free
 }
 
 // --- The process heap -----------------------------------------------------------------------
