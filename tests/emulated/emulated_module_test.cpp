@@ -361,6 +361,8 @@ const BadFileRow bad_file_rows[] = {
      "imports KERNEL32.dll by ordinal 17; only imports by name are supported"},
     {"relocation_outside", [](auto& file) { put_u32(file, first_relocation_block(file), 0x7FFF0000); },
      "a relocation at 0x7fff0006 lies outside the image"},
+    {"export_outside", [](auto& file) { put_u32(file, first_export_address(file), 0x7FFFFFF0); },
+     "export ImportTable at 0x7ffffff0 lies outside the image"},
     {"entry_point_outside", [](auto& file) { put_u32(file, pe_header(file) + 24 + 16, 0x7FFFFFF0); },
      "the entry point 0x7ffffff0 lies outside the image's code"},
 };

@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t optional_header = 24;  // from the PE signature
 constexpr std::size_t image_base_field = optional_header + 28;
 constexpr std::size_t data_directories = optional_header + 96;
+constexpr std::uint32_t export_directory = 0;
 constexpr std::uint32_t import_directory = 1;
 constexpr std::uint32_t relocation_directory = 5;
 
@@ -80,6 +81,12 @@ std::size_t first_import_lookup(const std::vector<unsigned char>& file)
 std::size_t first_relocation_block(const std::vector<unsigned char>& file)
 {
     return file_offset(file, directory(file, relocation_directory));
+}
+
+std::size_t first_export_address(const std::vector<unsigned char>& file)
+{
+    const std::size_t exports = file_offset(file, directory(file, export_directory));
+    return file_offset(file, get_u32(file, exports + 28));
 }
 
 std::uint32_t preferred_base(const std::vector<unsigned char>& file)

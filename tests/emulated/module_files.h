@@ -20,10 +20,12 @@ std::uint32_t get_u32(const std::vector<unsigned char>& file, std::size_t at);
 void put_u32(std::vector<unsigned char>& file, std::size_t at, std::uint32_t value);
 
 // File offsets: of the PE signature, of the first import lookup entry, of
-// the first relocation block (its page field).
+// the first relocation block (its page field), of the first entry of the
+// export address table.
 std::size_t pe_header(const std::vector<unsigned char>& file);
 std::size_t first_import_lookup(const std::vector<unsigned char>& file);
 std::size_t first_relocation_block(const std::vector<unsigned char>& file);
+std::size_t first_export_address(const std::vector<unsigned char>& file);
 
 std::uint32_t preferred_base(const std::vector<unsigned char>& file);
 
