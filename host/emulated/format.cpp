@@ -117,7 +117,9 @@ std::string narrowed(std::u16string_view text)
 std::string narrow_text(const Process& process, Address at, int precision)
 {
     if (precision < 0) return std::string(process.text(at));
+    if (precision == 0) return {};
     const std::span<const unsigned char> rest = process.memory().bytes_from(at);
+    if (rest.empty()) return std::string(process.text(at));  // faults: nothing there
     const std::size_t scan = std::min<std::size_t>(precision, rest.size());
     const void* end = std::memchr(rest.data(), 0, scan);
     const std::size_t length = end ? static_cast<const unsigned char*>(end) - rest.data() : scan;

@@ -444,7 +444,7 @@ Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint3
     const Address esp = argument_start - 4;
     unsigned char* frame = memory_.bytes(esp, 4 + 4 * words);
     put_u32(frame, return_to);
-    std::memcpy(frame + 4, arguments.data(), 4 * words);
+    if (words != 0) std::memcpy(frame + 4, arguments.data(), 4 * words);
 
     const std::uint32_t eflags = eflags_at_call, zero = 0;
     int ids[] = {UC_X86_REG_ESP, UC_X86_REG_EFLAGS, UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,

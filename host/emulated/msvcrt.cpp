@@ -85,7 +85,9 @@ Address crt_realloc(Process& process, Address at, std::uint32_t size)
 // At most `limit` characters of the text at `at`, up to its terminator.
 std::string_view bounded_text(Process& process, Address at, std::uint32_t limit)
 {
+    if (limit == 0) return {};
     const std::span<const unsigned char> rest = process.memory().bytes_from(at);
+    if (rest.empty()) return process.text(at);  // faults: nothing there
     const std::size_t scan = std::min<std::size_t>(limit, rest.size());
     const void* end = std::memchr(rest.data(), 0, scan);
     const std::size_t length = end ? static_cast<const unsigned char*>(end) - rest.data() : scan;
@@ -102,7 +104,7 @@ std::int32_t sign_of(int comparison)
 std::int32_t compare_texts(std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());
-    const int bytes = std::memcmp(a.data(), b.data(), common);
+    const int bytes = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
     if (bytes != 0) return sign_of(bytes);
     return sign_of(a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
 }
@@ -140,7 +142,7 @@ Address crt_strncpy(Process& process, Address target, Address source, std::uint3
 {
     const std::string_view text = bounded_text(process, source, count);
     unsigned char* bytes = process.write_bytes(target, count);
-    std::memmove(bytes, text.data(), text.size());
+    if (!text.empty()) std::memmove(bytes, text.data(), text.size());
     std::memset(bytes + text.size(), 0, count - text.size());
     return target;
 }
