@@ -13,6 +13,7 @@ namespace {
 
 using host::emulated::Address;
 using host::emulated::Callee;
+using host::emulated::Machine;
 using host::emulated::Process;
 
 template <typename Row>
@@ -127,5 +128,37 @@ TEST_P(Crossing, FaultsWithOneLineAndTheMachineStaysUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, Crossing, ::testing::ValuesIn(snippet_rows));
+
+// msvcrt's _initterm and _initterm_e call back into module code: the
+// start-up's constructor tables, null entries skipped, _initterm_e stopping
+// at the first function that fails.
+TEST(InitTerm, CallsEachFunctionOfTheTable)
+{
+    Process process;
+    Machine& machine = process.machine();
+    const Address counter = static_cast<Address>(process.allocate(4));
+    // inc dword [counter]; xor eax, eax; ret
+    const Address count = machine.add_code(with_address({0xFF, 0x05, 0, 0, 0, 0, 0x31, 0xC0, 0xC3}, 2, counter));
+    const Address fail = machine.add_code(std::vector<unsigned char>{0xB8, 0x07, 0, 0, 0, 0xC3});  // mov eax, 7; ret
+
+    const Address table = static_cast<Address>(process.allocate(16));
+    for (const auto& [slot, function] : {std::pair{0, count}, {1, 0u}, {2, count}, {3, fail}}) {
+        process.write_u32(table + 4 * slot, function);
+    }
+    // A stdcall routine around the cdecl call: push end; push begin; mov eax, function; call eax; add esp, 8; ret
+    auto run = [&](const char* function, Address end) {
+        std::vector<unsigned char> code = {0x68, 0, 0, 0, 0, 0x68, 0, 0, 0, 0, 0xB8, 0, 0, 0, 0,
+                                           0xFF, 0xD0, 0x83, 0xC4, 0x08, 0xC3};
+        code = with_address(with_address(with_address(code, 1, end), 6, table), 11,
+                            process.imports().bind("msvcrt.dll", function));
+        return machine.call({"routine", machine.add_code(code)}, {});
+    };
+
+    run("_initterm", table + 12);
+    EXPECT_EQ(process.read_u32(counter), 2u);
+    EXPECT_EQ(run("_initterm_e", table + 16), 7u);
+    EXPECT_EQ(process.read_u32(counter), 4u);
+    EXPECT_EQ(run("_initterm_e", table + 12), 0u);
+}
 
 }  // namespace

@@ -170,6 +170,32 @@ TEST_F(Runtime, TextsAndCountedWritesFollowMsvcrt)
     EXPECT_THROW(call("sprintf", {0x10, text("x")}), host::ModuleFault);
 }
 
+TEST_F(Runtime, StringsAndHeapBlocksAsMsvcrt)
+{
+    const Address a = text("gauge"), b = text("gaugf");
+    EXPECT_EQ(static_cast<std::int32_t>(call("strcmp", {a, b})), -1);  // -1, 0 or 1
+    EXPECT_EQ(call("strncmp", {a, b, 4}), 0u);
+    EXPECT_EQ(call("strncmp", {a, 0x10, 0}), 0u);  // compares nothing, reads nothing
+    EXPECT_EQ(call("strchr", {a, 0}), a + 5);      // the terminator is part of the text
+    EXPECT_EQ(call("strrchr", {a, 'g'}), a + 3);
+    EXPECT_EQ(call("strstr", {a, text("ug")}), a + 2);
+
+    // strncpy pads with zeros, and a source as long as the count gets no terminator.
+    const Address buffer = static_cast<Address>(call("malloc", {8}));
+    std::memset(process.bytes(buffer, 8), '#', 8);
+    EXPECT_EQ(call("strncpy", {buffer, text("ab"), 4}), buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(buffer, 5)), 5), std::string("ab\0\0#", 5));
+    call("strncpy", {buffer, a, 3});
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(buffer, 4)), 4), std::string("gau\0", 4));
+
+    // realloc keeps the contents; freeing what the heap did not hand out faults.
+    const Address moved = static_cast<Address>(call("realloc", {buffer, 64}));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(moved, 3)), 3), "gau");
+    call("free", {moved});
+    EXPECT_THROW(call("free", {moved}), host::ModuleFault);
+    EXPECT_THROW(call("strlen", {0}), host::ModuleFault);
+}
+
 // --- Numbers ------------------------------------------------------------------------------
 
 struct DecimalRow {
