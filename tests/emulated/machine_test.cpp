@@ -129,6 +129,20 @@ TEST_P(Crossing, FaultsWithOneLineAndTheMachineStaysUsable)
 
 INSTANTIATE_TEST_SUITE_P(Snippets, Crossing, ::testing::ValuesIn(snippet_rows));
 
+// The C runtime looks some functions up while it runs; what GetProcAddress
+// hands out then can be called at once.
+TEST(RunTimeLookUp, FindsAndCallsAFunctionNotImported)
+{
+    Process process;
+    const Address name = process.lasting_text("___mb_cur_max_func");
+    // push name; push msvcrt; mov eax, GetProcAddress; call eax; call eax; ret
+    std::vector<unsigned char> code = {0x68, 0, 0, 0, 0, 0x68, 0, 0, 0, 0, 0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0xFF, 0xD0, 0xC3};
+    code = with_address(code, 1, name);
+    code = with_address(code, 6, *host::emulated::Imports::dll_handle("msvcrt.dll"));
+    code = with_address(code, 11, process.imports().bind("KERNEL32.dll", "GetProcAddress"));
+    EXPECT_EQ(process.machine().call({"routine", process.machine().add_code(code)}, {}), 1u);
+}
+
 // msvcrt's _initterm and _initterm_e call back into module code: the
 // start-up's constructor tables, null entries skipped, _initterm_e stopping
 // at the first function that fails.
