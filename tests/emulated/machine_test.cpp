@@ -136,7 +136,8 @@ TEST(RunTimeLookUp, FindsAndCallsAFunctionNotImported)
     Process process;
     const Address name = process.lasting_text("___mb_cur_max_func");
     // push name; push msvcrt; mov eax, GetProcAddress; call eax; call eax; ret
-    std::vector<unsigned char> code = {0x68, 0, 0, 0, 0, 0x68, 0, 0, 0, 0, 0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0xFF, 0xD0, 0xC3};
+    std::vector<unsigned char> code = {0x68, 0, 0, 0, 0, 0x68, 0, 0, 0, 0, 0xB8, 0, 0, 0, 0,
+                                       0xFF, 0xD0, 0xFF, 0xD0, 0xC3};
     code = with_address(code, 1, name);
     code = with_address(code, 6, *host::emulated::Imports::dll_handle("msvcrt.dll"));
     code = with_address(code, 11, process.imports().bind("KERNEL32.dll", "GetProcAddress"));
