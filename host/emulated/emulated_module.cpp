@@ -8,6 +8,7 @@
 #include "host/panel_services.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -93,15 +94,15 @@ private:
     void map_image();
     void bind_imports();
     void set_up_thread_storage();
-    std::vector<emulated::Address> tls_callbacks();
+    std::vector<emulated::Address> read_tls_callbacks() const;
     void notify(std::uint32_t reason);
     Callee code_at(const char* kind, Address at) const;
-    std::uint32_t word_of(Address address, const char* what) const { return module_word(address, what); }
 
     std::string path_;
     PeImage image_;
     Process process_;
     emulated::Address base_;
+    std::vector<emulated::Address> tls_callbacks_;
     PanelServices* services_ = nullptr;
     emulated::Address service_table_ = 0;
     bool attached_ = false;
@@ -114,6 +115,7 @@ EmulatedModule::EmulatedModule(const std::string& path, const std::vector<unsign
     process_.set_module(image_, base_, std::filesystem::path(path).filename().string());
     bind_imports();
     set_up_thread_storage();
+    tls_callbacks_ = read_tls_callbacks();
     try {
         notify(process_attach);
     } catch (const ModuleFault& fault) {
@@ -221,7 +223,7 @@ void EmulatedModule::set_up_thread_storage()
     process_.machine().set_thread_storage(0, block);
 }
 
-std::vector<emulated::Address> EmulatedModule::tls_callbacks()
+std::vector<emulated::Address> EmulatedModule::read_tls_callbacks() const
 {
     std::vector<emulated::Address> callbacks;
     const auto& tls = image_.tls();
@@ -245,7 +247,7 @@ std::vector<emulated::Address> EmulatedModule::tls_callbacks()
 void EmulatedModule::notify(std::uint32_t reason)
 {
     const std::uint32_t arguments[] = {base_, reason, 0};
-    for (const emulated::Address callback : tls_callbacks()) {
+    for (const emulated::Address callback : tls_callbacks_) {
         process_.machine().call({"TLS callback", callback}, arguments);
     }
     if (image_.entry_point() == 0) return;
@@ -305,19 +307,19 @@ void EmulatedModule::release(Address at)
 
 double EmulatedModule::call_value_callback(Address callback, Address element)
 {
-    const std::uint32_t arguments[] = {word_of(element, "element")};
+    const std::uint32_t arguments[] = {module_word(element, "element")};
     return process_.machine().call_for_double(code_at("callback", callback), arguments);
 }
 
 std::uint32_t EmulatedModule::call_mouse_function(Address function, Address click, std::uint32_t mouse_flags)
 {
-    const std::uint32_t arguments[] = {word_of(click, "click record"), mouse_flags};
+    const std::uint32_t arguments[] = {module_word(click, "click record"), mouse_flags};
     return process_.machine().call(code_at("mouse function", function), arguments);
 }
 
 void EmulatedModule::call_service_callback(Address callback, Address gauge, std::uint32_t service, Address extra)
 {
-    const std::uint32_t arguments[] = {word_of(gauge, "gauge header"), service, word_of(extra, "extra value")};
+    const std::uint32_t arguments[] = {module_word(gauge, "gauge header"), service, module_word(extra, "extra value")};
     process_.machine().call(code_at("service callback", callback), arguments);
 }
 
