@@ -87,14 +87,14 @@ std::optional<Address> Imports::find(std::string_view dll, std::string_view name
 Address Imports::bind(std::string_view dll, std::string_view name)
 {
     if (const auto found = find(dll, name)) return *found;
-    const std::string key = normalized_dll(dll) + "!" + std::string(name) + " (missing)";
-    if (const auto known = bound_.find(key); known != bound_.end()) return known->second;
+    const std::string key = normalized_dll(dll) + "!" + std::string(name);
+    if (const auto known = unimplemented_.find(key); known != unimplemented_.end()) return known->second;
     const std::string import = std::string(dll) + "!" + std::string(name);
     const Address at = process_.machine().add_stub(import, win32::Convention::stdcall, 0,
                                                    [import](const win32::Arguments&) -> win32::Result {
                                                        throw ModuleFault("call of unimplemented import " + import);
                                                    });
-    bound_.emplace(key, at);
+    unimplemented_.emplace(key, at);
     return at;
 }
 

@@ -51,7 +51,9 @@ public:
 
 private:
     Process& process_;
-    std::map<std::string, Address, std::less<>> bound_;  // by "dll!name", the DLL in lower case
+    // By "dll!name", the DLL in lower case.
+    std::map<std::string, Address, std::less<>> bound_;
+    std::map<std::string, Address, std::less<>> unimplemented_;  // entries that fail the call
 };
 
 // Our functions and exports that only the emulated runtime needs.
