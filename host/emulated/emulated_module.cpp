@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace host {
 namespace {
@@ -36,9 +35,16 @@ constexpr std::size_t most_service_arguments = 4;
 
 std::vector<unsigned char> file_bytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw ModuleFault(path + ": cannot be read (" + std::strerror(errno) + ")");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) throw ModuleFault(path + ": cannot be read (not a file)");
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        throw ModuleFault(path + ": cannot be read");
+    }
+    return bytes;
 }
 
 std::uint32_t page_rounded(std::uint32_t size)

@@ -380,10 +380,12 @@ TEST_P(BadFile, IsRefusedWithOneLineNamingTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Damaged, BadFile, ::testing::ValuesIn(bad_file_rows));
 
-TEST_F(EmulatedModule, MissingFileIsRefusedWithOneLine)
+TEST_F(EmulatedModule, WhatIsNoFileIsRefusedWithOneLine)
 {
     EXPECT_EQ(fault_of([] { host::load_emulated_module("/nonexistent/Nothing.gau"); }),
               "/nonexistent/Nothing.gau: cannot be read (No such file or directory)");
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_EQ(fault_of([&] { host::load_emulated_module(folder); }), folder + ": cannot be read (not a file)");
 }
 
 // A module built for a base the process already uses is moved with its
