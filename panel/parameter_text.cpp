@@ -64,7 +64,7 @@ std::optional<std::size_t> find_key(std::string_view text, std::string_view key)
     if (at == std::string_view::npos) return std::nullopt;
     // Only the text before the key is searched, so that going through every
     // occurrence of a key reads the text once.
-    if (text.substr(0, at).find_first_of(comment_characters) != std::string_view::npos) return std::nullopt;
+    if (first_characters(text, at).find_first_of(comment_characters) != std::string_view::npos) return std::nullopt;
     return at;
 }
 
@@ -72,7 +72,7 @@ std::optional<std::string_view> key_value(std::string_view text, std::string_vie
 {
     const std::optional<std::size_t> at = find_key(text, key);
     if (!at) return std::nullopt;
-    return text.substr(*at + key.size());
+    return after_characters(text, *at + key.size());
 }
 
 std::int32_t leading_number(std::string_view value)

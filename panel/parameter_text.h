@@ -17,6 +17,19 @@
 
 namespace panel {
 
+// The first `count` characters of a text, and what follows them; a count
+// beyond the text's end takes all of it. Unlike substr they have no bounds
+// check that throws: the modules carry no exception machinery.
+constexpr std::string_view first_characters(std::string_view text, std::size_t count)
+{
+    return {text.data(), count < text.size() ? count : text.size()};
+}
+constexpr std::string_view after_characters(std::string_view text, std::size_t count)
+{
+    const std::size_t skipped = count < text.size() ? count : text.size();
+    return {text.data() + skipped, text.size() - skipped};
+}
+
 // A key after any of these does not count.
 inline constexpr std::string_view comment_characters = "/#'";
 

@@ -46,9 +46,9 @@ double GAUGE_CALL registration_text(ElementHeader* element)
 {
     String& string = as_string(element);
     const std::string_view text = parameter_text(element->owner);
-    std::string_view registration = text.starts_with('t') ? text.substr(1) : default_registration;
+    std::string_view registration = text.starts_with('t') ? after_characters(text, 1) : default_registration;
     if (const std::optional<std::size_t> blank = find_key(registration, " ")) {
-        registration = registration.substr(0, *blank);
+        registration = first_characters(registration, *blank);
     }
     write_registration(string, registration);
     return string.sources[0].value.number;
@@ -83,14 +83,14 @@ void choose_font_and_colour(GaugeHeader* gauge)
 
     const std::optional<std::size_t> blank = find_key(text, " ");
     if (!blank) return;
-    std::string_view keys = text.substr(*blank + 1);
+    std::string_view keys = after_characters(text, *blank + 1);
     if (const std::optional<std::size_t> font = find_key(keys, "f")) {
-        set_font_face(string, keys.substr(*font + 1));
+        set_font_face(string, after_characters(keys, *font + 1));
         // The parameter text ends at the f from now on, so that a letter of
         // the font name is never read as a colour key. The host's text is
         // writable, and the cut stays inside it.
         const_cast<char*>(keys.data())[*font] = '\0';
-        keys = keys.substr(0, *font);
+        keys = first_characters(keys, *font);
     }
     const std::uint32_t colour = string.text_colour;
     const std::uint32_t red = colour_component(keys, "r", colour & 0xFF);

@@ -1,0 +1,268 @@
+#include "host/emulated/format.h"
+
+#include "host/emulated/codepages.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace host::emulated {
+namespace {
+
+enum class Length { plain, half, wide, double_word };
+
+struct Conversion {
+    std::string flags;
+    int width = -1;
+    int precision = -1;
+    Length length = Length::plain;
+    char type = 0;
+};
+
+std::string printed(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    char small[128];
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(small, sizeof small, format, arguments);
+    va_end(arguments);
+    std::string text;
+    if (length >= 0 && static_cast<std::size_t>(length) < sizeof small) {
+        text.assign(small, length);
+    } else if (length >= 0) {
+        text.resize(length + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(length);
+    }
+    va_end(again);
+    return text;
+}
+
+// The host's conversion for `c`, with its flags, width and precision and
+// the host's length for `host_length`.
+std::string host_spec(const Conversion& c, const char* host_length, char type)
+{
+    std::string spec = "%" + c.flags;
+    if (c.width >= 0) spec += std::to_string(c.width);
+    if (c.precision >= 0) spec += "." + std::to_string(c.precision);
+    return spec + host_length + type;
+}
+
+bool has_flag(const Conversion& c, char flag)
+{
+    return c.flags.find(flag) != std::string::npos;
+}
+
+// Pads to the width: on the right with "-", with zeros after the sign with
+// "0", else on the left.
+std::string padded(std::string text, const Conversion& c)
+{
+    if (c.width < 0 || text.size() >= static_cast<std::size_t>(c.width)) return text;
+    const std::size_t missing = c.width - text.size();
+    if (has_flag(c, '-')) return text + std::string(missing, ' ');
+    if (has_flag(c, '0')) {
+        const std::size_t sign = !text.empty() && std::strchr("+- ", text[0]) ? 1 : 0;
+        return text.insert(sign, missing, '0');
+    }
+    return std::string(missing, ' ') + text;
+}
+
+// msvcrt writes at least three exponent digits: 1.5e+003.
+std::string three_digit_exponent(std::string text)
+{
+    const std::size_t e = text.find_first_of("eE");
+    if (e == std::string::npos || e + 2 >= text.size()) return text;
+    const std::size_t digits = text.size() - (e + 2);
+    if (digits < 3) text.insert(e + 2, 3 - digits, '0');
+    return text;
+}
+
+// Infinities and NaNs as msvcrt prints them: 1.#INF00, -1.#IND00, 1.#QNAN0.
+std::string special_number(double value, const Conversion& c)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool indefinite = bits == 0xFFF8000000000000ull;
+    const bool quiet = bits & 0x0008000000000000ull;
+    const std::string name = std::isinf(value) ? "#INF" : indefinite ? "#IND" : quiet ? "#QNAN" : "#SNAN";
+    std::string sign = std::signbit(value) ? "-" : has_flag(c, '+') ? "+" : has_flag(c, ' ') ? " " : "";
+    if (c.type == 'g' || c.type == 'G') return sign + "1." + name;
+    const std::size_t precision = c.precision < 0 ? 6 : c.precision;
+    std::string digits = name.substr(0, precision);
+    digits.resize(precision, '0');
+    std::string text = sign + "1" + (precision > 0 || has_flag(c, '#') ? "." : "") + digits;
+    if (c.type == 'e') text += "e+000";
+    if (c.type == 'E') text += "E+000";
+    return text;
+}
+
+std::string floating(double value, const Conversion& c)
+{
+    Conversion unpadded = c;
+    unpadded.width = -1;
+    std::erase_if(unpadded.flags, [](char f) { return f == '-' || f == '0'; });
+    if (!std::isfinite(value)) return padded(special_number(value, unpadded), c);
+    return padded(three_digit_exponent(printed(host_spec(unpadded, "", c.type).c_str(), value)), c);
+}
+
+std::string narrowed(std::u16string_view text)
+{
+    return encode(CodePage::windows_1252, text, '?', false)->bytes;
+}
+
+// A text argument; with a precision, no more than that is read.
+std::string narrow_text(const Process& process, Address at, int precision)
+{
+    if (precision < 0) return std::string(process.text(at));
+    if (precision == 0) return {};
+    const std::span<const unsigned char> rest = process.memory().bytes_from(at);
+    if (rest.empty()) return std::string(process.text(at));  // faults: nothing there
+    const std::size_t scan = std::min<std::size_t>(precision, rest.size());
+    const void* end = std::memchr(rest.data(), 0, scan);
+    const std::size_t length = end ? static_cast<const unsigned char*>(end) - rest.data() : scan;
+    if (!end && scan < static_cast<std::size_t>(precision)) return std::string(process.text(at));
+    return {reinterpret_cast<const char*>(rest.data()), length};
+}
+
+}  // namespace
+
+std::uint32_t ArgumentCursor::word()
+{
+    if (arguments_) return arguments_->word(next_++);
+    const std::uint32_t value = process_->read_u32(static_cast<Address>(next_));
+    next_ += 4;
+    return value;
+}
+
+std::uint64_t ArgumentCursor::double_word()
+{
+    const std::uint64_t low = word();
+    return low | std::uint64_t(word()) << 32;
+}
+
+double ArgumentCursor::number()
+{
+    return std::bit_cast<double>(double_word());
+}
+
+std::string format_text(Process& process, std::string_view format, ArgumentCursor& arguments)
+{
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        Conversion c;
+        ++i;
+        while (i < format.size() && std::strchr("-+ #0", format[i]) && format[i] != 0) c.flags += format[i++];
+        if (i < format.size() && format[i] == '*') {
+            const auto width = static_cast<std::int32_t>(arguments.word());
+            if (width < 0) c.flags += '-';
+            c.width = width < 0 ? -width : width;
+            ++i;
+        } else {
+            for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+                c.width = std::max(c.width, 0) * 10 + (format[i] - '0');
+            }
+        }
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            c.precision = 0;
+            if (i < format.size() && format[i] == '*') {
+                const auto precision = static_cast<std::int32_t>(arguments.word());
+                c.precision = precision < 0 ? -1 : precision;
+                ++i;
+            } else {
+                for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+                    c.precision = c.precision * 10 + (format[i] - '0');
+                }
+            }
+        }
+        const std::string_view rest = format.substr(i);
+        if (rest.starts_with("I64") || rest.starts_with("ll")) {
+            c.length = Length::double_word;
+            i += rest[0] == 'I' ? 3 : 2;
+        } else if (rest.starts_with("I32")) {
+            i += 3;
+        } else if (!rest.empty() && (rest[0] == 'l' || rest[0] == 'w')) {
+            c.length = Length::wide;  // a long is 32 bits; with c and s it means wide
+            ++i;
+        } else if (!rest.empty() && rest[0] == 'h') {
+            c.length = Length::half;
+            ++i;
+        } else if (!rest.empty() && (rest[0] == 'L' || rest[0] == 'I')) {
+            ++i;  // long double is a double; a size_t is 32 bits
+        }
+        if (i >= format.size()) break;
+        c.type = format[i];
+
+        switch (c.type) {
+        case 'd':
+        case 'i': {
+            long long value = c.length == Length::double_word ? static_cast<long long>(arguments.double_word())
+                              : c.length == Length::half       ? static_cast<short>(arguments.word())
+                                                               : static_cast<std::int32_t>(arguments.word());
+            out += printed(host_spec(c, "ll", c.type).c_str(), value);
+            break;
+        }
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X': {
+            unsigned long long value = c.length == Length::double_word ? arguments.double_word()
+                                       : c.length == Length::half       ? static_cast<unsigned short>(arguments.word())
+                                                                        : arguments.word();
+            out += printed(host_spec(c, "ll", c.type).c_str(), value);
+            break;
+        }
+        case 'c':
+        case 'C': {
+            const std::uint32_t value = arguments.word();
+            const bool wide = c.type == 'C' || c.length == Length::wide;
+            const char character = wide ? narrowed(std::u16string(1, static_cast<char16_t>(value)))[0]
+                                        : static_cast<char>(value);
+            out += printed(host_spec(c, "", 'c').c_str(), character);
+            break;
+        }
+        case 's':
+        case 'S': {
+            const Address text = arguments.word();
+            const bool wide = c.type == 'S' || c.length == Length::wide;
+            const std::string value = text == 0 ? "(null)"
+                                      : wide    ? narrowed(process.wide_text(text))
+                                                : narrow_text(process, text, c.precision);
+            out += printed(host_spec(c, "", 's').c_str(), value.c_str());
+            break;
+        }
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'g':
+        case 'G':
+            out += floating(arguments.number(), c);
+            break;
+        case 'p':
+            out += padded(printed("%08X", arguments.word()), c);
+            break;
+        case 'n': {
+            const Address count = arguments.word();
+            if (c.length == Length::half) {
+                const auto value = static_cast<std::uint16_t>(out.size());
+                std::memcpy(process.write_bytes(count, 2), &value, 2);
+            } else {
+                process.write_u32(count, static_cast<std::uint32_t>(out.size()));
+            }
+            break;
+        }
+        default:  // "%%", and msvcrt prints an unknown conversion's letter
+            out += c.type;
+        }
+    }
+    return out;
+}
+
+}  // namespace host::emulated

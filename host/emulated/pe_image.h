@@ -1,0 +1,128 @@
+#pragma once
+
+// Reads a 32-bit Windows DLL file (PE32, i386) the way the Windows loader
+// does: checks its headers, lays its sections out at their relative
+// addresses, and reads its imports, exports, base relocations, thread-local
+// storage directory and resources. Anything that is not such a DLL, or whose
+// tables point outside it, is refused with a one-line reason that starts
+// with the file's name.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::emulated {
+
+// A relative address: bytes from the start of the laid-out image.
+using Rva = std::uint32_t;
+
+struct ImageSection {
+    std::string name;
+    Rva start;
+    std::uint32_t size;  // in the laid-out image
+    bool executable;
+    bool writable;
+};
+
+// One function the DLL imports by name, and the entry of its import address
+// table that the loader fills with the function's address.
+struct ImportedFunction {
+    std::string dll;  // as the file spells it: "KERNEL32.dll"
+    std::string name;
+    Rva slot;
+};
+
+// The thread-local storage directory, its addresses relative to the image.
+struct TlsDirectory {
+    Rva data_start;
+    Rva data_end;
+    Rva index;      // where the loader writes the module's slot number
+    Rva callbacks;  // a null-terminated list of addresses, 0 for none
+    std::uint32_t zero_fill;
+};
+
+struct ResourceData {
+    Rva start;
+    std::uint32_t size;
+};
+
+class PeImage {
+public:
+    // `name` prefixes every reason for refusing the file (its path).
+    // Throws ModuleFault.
+    PeImage(std::string name, std::span<const unsigned char> file);
+
+    const std::string& name() const { return name_; }
+    std::uint32_t preferred_base() const { return preferred_base_; }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(image_.size()); }
+    // The image as the loader maps it, before relocation.
+    std::span<const unsigned char> bytes() const { return image_; }
+    const std::vector<ImageSection>& sections() const { return sections_; }
+    Rva entry_point() const { return entry_point_; }  // 0: none
+    const std::vector<ImportedFunction>& imports() const { return imports_; }
+    // The 32-bit fields that hold absolute addresses, to move with the image.
+    const std::vector<Rva>& relocations() const { return relocations_; }
+    bool relocations_stripped() const { return relocations_stripped_; }
+    const std::optional<TlsDirectory>& tls() const { return tls_; }
+
+    // An exported symbol's address; nullopt when it is not exported.
+    std::optional<Rva> export_rva(std::string_view symbol) const;
+
+    // A resource by numeric type (or win32::resource_type_wave for the type
+    // named "WAVE") and numeric id, in its first language.
+    std::optional<ResourceData> resource(std::uint32_t type, std::uint32_t id) const;
+    // Whether the image holds any resource of the type.
+    bool has_resource_type(std::uint32_t type) const;
+
+    // Whether `at` lies in a section that holds code.
+    bool in_code(Rva at) const;
+
+    // Throws ModuleFault naming the file.
+    [[noreturn]] void refuse(const std::string& reason) const;
+
+private:
+    struct DataDirectory {
+        Rva at;
+        std::uint32_t size;
+    };
+
+    struct Export {
+        std::string symbol;
+        Rva at;
+    };
+
+    void read_headers(std::span<const unsigned char> file);
+    void read_imports(Rva directory, std::uint32_t size);
+    void read_exports(Rva directory, std::uint32_t size);
+    void read_relocations(Rva directory, std::uint32_t size);
+    void read_tls(Rva directory, std::uint32_t size);
+
+    // Bounds-checked reads of the laid-out image; refuse names `what` when
+    // the bytes lie outside it.
+    std::uint16_t u16(Rva at, const char* what) const;
+    std::uint32_t u32(Rva at, const char* what) const;
+    std::string text(Rva at, const char* what) const;
+    bool holds(Rva at, std::uint64_t size) const { return at <= image_.size() && size <= image_.size() - at; }
+
+    std::string name_;
+    std::uint32_t preferred_base_ = 0;
+    Rva entry_point_ = 0;
+    bool relocations_stripped_ = false;
+    std::vector<DataDirectory> directories_;
+    std::vector<unsigned char> image_;
+    std::vector<ImageSection> sections_;
+    std::vector<ImportedFunction> imports_;
+    std::vector<Export> exports_;
+    std::vector<Rva> relocations_;
+    std::optional<TlsDirectory> tls_;
+    // The resource, or with `type_only` the first of its type.
+    std::optional<ResourceData> find_resource(std::uint32_t type, std::uint32_t id, bool type_only) const;
+
+    Rva resource_directory_ = 0;
+    std::uint32_t resource_directory_size_ = 0;
+};
+
+}  // namespace host::emulated
