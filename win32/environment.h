@@ -189,4 +189,12 @@ private:
 
 Environment& environment();
 
+// Where a Windows path of the process lies on this machine, inside the
+// sandbox folder ("gauges\x.fhr" is <sandbox>/gauges/x.fhr, names matched
+// without regard to case): 0 with `path` set, or the Windows error that
+// refuses the path (ERROR_ACCESS_DENIED for one that would leave the folder:
+// a drive letter, a leading separator, ".." above the top; ERROR_INVALID_NAME;
+// ERROR_PATH_NOT_FOUND for an empty path; ERROR_FILENAME_EXCED_RANGE).
+std::uint32_t sandbox_path(const std::string& windows_path, std::filesystem::path& path);
+
 }  // namespace win32

@@ -53,7 +53,9 @@ fs::path entry_named(const fs::path& folder, const std::string& name)
     return folder / name;
 }
 
-std::uint32_t resolve(const std::string& name, fs::path& path)
+}  // namespace
+
+std::uint32_t sandbox_path(const std::string& name, fs::path& path)
 {
     if (name.empty()) return ERROR_PATH_NOT_FOUND;
     if (name.size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
@@ -82,10 +84,12 @@ std::uint32_t resolve(const std::string& name, fs::path& path)
     return 0;
 }
 
+namespace {
+
 PathArgument path_argument(Caller& caller, Address name)
 {
     PathArgument argument = {.text = caller.read_text(name, longest_text)};
-    argument.error = argument.text ? resolve(*argument.text, argument.path) : ERROR_NOACCESS;
+    argument.error = argument.text ? sandbox_path(*argument.text, argument.path) : ERROR_NOACCESS;
     return argument;
 }
 

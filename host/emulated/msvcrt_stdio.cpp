@@ -6,7 +6,6 @@
 #include "host/emulated/format.h"
 #include "host/emulated/function_entry.h"
 #include "host/emulated/msvcrt.h"
-#include "host/emulated/sandbox.h"
 #include "host/emulated/system_errors.h"
 #include "host/emulated/text_stream.h"
 #include "host/module_space.h"
@@ -49,10 +48,12 @@ TextStream* stream_at(Process& process, Address file)
 
 Address crt_fopen(Process& process, Address path, Address mode)
 {
-    std::uint32_t error = 0;
-    const auto host_path = sandbox_path(win32::environment().sandbox, process.text(path), error);
-    if (!host_path) {
-        set_errno(process, error == error_invalid_name ? errno_invalid : errno_no_entry);
+    std::filesystem::path host_path;
+    const std::uint32_t error = win32::sandbox_path(std::string(process.text(path)), host_path);
+    if (error != 0) {
+        set_errno(process, error == error_invalid_name    ? errno_invalid
+                           : error == error_access_denied ? errno_access
+                                                          : errno_no_entry);
         set_last_error(error);
         return 0;
     }
@@ -61,7 +62,7 @@ Address crt_fopen(Process& process, Address path, Address mode)
         return 0;
     }
     TextStream::OpenError failure = {};
-    auto stream = TextStream::open(*host_path, process.text(mode), failure);
+    auto stream = TextStream::open(host_path, process.text(mode), failure);
     if (!stream) {
         set_errno(process, failure.errno_value);
         set_last_error(failure.last_error);

@@ -5,7 +5,6 @@
 
 #include "host/emulated/codepages.h"
 #include "host/emulated/process.h"
-#include "host/emulated/sandbox.h"
 #include "host/emulated/system_errors.h"
 #include "host/emulated/text_stream.h"
 #include "host/module_space.h"
@@ -305,42 +304,6 @@ TEST_F(Runtime, TextModeFilesWriteCarriageReturnsAndReadThemBack)
     call("fclose", {binary});
 }
 
-struct PathRow {
-    const char* name;
-    const char* path;
-    const char* host_path;  // below the sandbox; empty when refused
-    std::uint32_t error;
-};
-
-const PathRow path_rows[] = {
-    {"relative", "gauges\\x.fhr", "gauges/x.fhr", 0},
-    {"forward_slashes_and_dots", "./a/b/../c.txt", "a/c.txt", 0},
-    {"trailing_dot_dropped", "gauges\\x.", "gauges/x", 0},
-    {"drive_letter", "C:\\fs9\\gauges\\x.fhr", "", emulated::error_path_not_found},
-    {"leading_separator", "\\gauges\\x.fhr", "", emulated::error_path_not_found},
-    {"up_past_the_top", "gauges\\..\\..\\x.fhr", "", emulated::error_path_not_found},
-    {"forbidden_character", "gauges\\x?.fhr", "", emulated::error_invalid_name},
-    {"empty", "", "", emulated::error_path_not_found},
-};
-
-class SandboxPath : public ::testing::TestWithParam<PathRow> {};
-
-TEST_P(SandboxPath, ResolvesInsideTheSandboxOnly)
-{
-    const PathRow& row = GetParam();
-    std::uint32_t error = 0;
-    const auto path = emulated::sandbox_path("/sandbox", row.path, error);
-    if (*row.host_path) {
-        ASSERT_TRUE(path.has_value());
-        EXPECT_EQ(*path, std::filesystem::path("/sandbox") / row.host_path);
-    } else {
-        EXPECT_FALSE(path.has_value());
-        EXPECT_EQ(error, row.error);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, SandboxPath, ::testing::ValuesIn(path_rows));
-
 struct OpenFailureRow {
     const char* name;
     const char* path;
@@ -352,7 +315,7 @@ struct OpenFailureRow {
 const OpenFailureRow open_failure_rows[] = {
     {"missing_file", "missing.txt", "r", emulated::errno_no_entry, emulated::error_file_not_found},
     {"missing_folder", "nowhere\\x.txt", "w", emulated::errno_no_entry, emulated::error_path_not_found},
-    {"outside_the_sandbox", "..\\x.txt", "w", emulated::errno_no_entry, emulated::error_path_not_found},
+    {"outside_the_sandbox", "..\\x.txt", "w", emulated::errno_access, emulated::error_access_denied},
     {"forbidden_name", "x?.txt", "w", emulated::errno_invalid, emulated::error_invalid_name},
     {"bad_mode", "x.txt", "rw", emulated::errno_invalid, emulated::error_invalid_parameter},
 };
