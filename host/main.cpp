@@ -132,11 +132,15 @@ int render(const RenderRequest& request)
     for (const std::string& setting : request.settings) apply_setting(host.variables(), setting);
 
     std::vector<const host::PlacedGauge*> placed;
-    for (const std::string& path : request.modules) {
-        const host::Module& module = host.load(path);
-        for (const host::GaugeDescription& gauge : module.gauges()) {
-            const bool wanted = request.gauge.empty() ? true : placed.empty() && request.gauge == gauge.name;
-            if (wanted) placed.push_back(&host.place(module, gauge.name, host::demo_parameter_text(gauge.name)));
+    if (request.gauge.empty()) {
+        placed = host::place_demo_gauges(host, request.modules);
+    } else {
+        for (const std::string& path : request.modules) {
+            const host::Module& module = host.load(path);
+            if (module.gauge(request.gauge)) {
+                placed.push_back(&host.place(module, request.gauge, host::demo_parameter_text(request.gauge)));
+                break;
+            }
         }
     }
     if (placed.empty()) throw host::ModuleError("no gauge named " + request.gauge);

@@ -82,6 +82,18 @@ std::string demo_parameter_text(std::string_view gauge)
     return {};
 }
 
+std::vector<const PlacedGauge*> place_demo_gauges(Host& host, const std::vector<std::string>& modules)
+{
+    std::vector<const PlacedGauge*> placed;
+    for (const std::string& path : modules) {
+        const Module& module = host.load(path);
+        for (const GaugeDescription& gauge : module.gauges()) {
+            placed.push_back(&host.place(module, gauge.name, demo_parameter_text(gauge.name)));
+        }
+    }
+    return placed;
+}
+
 Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer)
 {
     // Each gauge takes a cell as wide as the gauge or its name, whichever is

@@ -22,6 +22,10 @@ void set_demo_flight_state(VariableStore& variables);
 // empty for gauges that read none.
 std::string demo_parameter_text(std::string_view gauge);
 
+// Loads the modules and places each of their gauges, in table order, with
+// its demonstration parameter text.
+std::vector<const PlacedGauge*> place_demo_gauges(Host& host, const std::vector<std::string>& modules);
+
 // Draws every gauge that the host has placed, in rows, each with its name
 // below it, on a panel-coloured background.
 Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer);

@@ -3,9 +3,11 @@
 // sprites, moving images and failures leave on the screen.
 
 #include "host/render.h"
+#include "host/render_panel.h"
 #include "instruments/instruments.h"
 #include "tests/fixture/render_fixture.h"
 #include "tests/host_test.h"
+#include "win32/environment.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -298,6 +300,24 @@ TEST_P(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
     const host::Picture extent = none.render(gauge);  // the readout's box is all there is
     EXPECT_EQ(extent.width(), readout_x + readout_width);
     EXPECT_EQ(extent.height(), readout_y + readout_height);
+}
+
+// The real Windows modules on the emulator and the modules built here draw
+// the demonstration panel alike, pixel for pixel.
+TEST(BothBackends, DrawTheSameDemonstrationPanel)
+{
+    std::vector<host::Picture> pictures;
+    for (const Backend backend : {Backend::native, Backend::emulated}) {
+        win32::environment().reset();
+        host::Host host;
+        host::set_demo_flight_state(host.variables());
+        const std::vector<const host::PlacedGauge*> placed =
+            host::place_demo_gauges(host, {module_path("Brimsett", backend), module_path("Tolvane", backend)});
+        host.run_frame();
+        host::Renderer renderer;
+        pictures.push_back(host::render_panel(placed, renderer));
+    }
+    EXPECT_TRUE(host::same_pixels(pictures[0], pictures[1]));
 }
 
 // Font caches go after the last test, so that leak checkers see a clean exit.
