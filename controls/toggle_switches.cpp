@@ -72,10 +72,14 @@ std::uint32_t GAUGE_CALL sound_switch_click(ClickRecord*, std::uint32_t)
 }
 
 // The set-up's extra value is the module's handle, where the clip is found.
+// A second placement of a switch takes over its slots and gives back what
+// the first one made.
 template <SwitchSound& sound>
 void GAUGE_CALL sound_switch_service(GaugeHeader*, std::uint32_t service, std::uintptr_t module)
 {
     if (service == service_set_up) {
+        release_sound_object(&sound.click_buffer);
+        release_sound_object(&sound.sound_device);
         const HWND window = find_host_window();
         create_sound_device(window, &sound.sound_device);
         load_click_sound(window, &sound.sound_device, &sound.click_buffer, click_resource,
