@@ -169,17 +169,23 @@ void paint_gear_down(cairo_t* cr, int width, int)
 enum class Knob { throttle, propeller, mixture };
 
 struct LeverArt {
+    std::uint32_t id;
+    int width;
+    int height;
     const ThrustLever& lever;
     const char* label;
     Spot knob;  // the knob's middle in the lever's bitmap
-    int height;
     Knob kind;
 };
 
+// Left to right.
 constexpr LeverArt lever_art[] = {
-    {.lever = throttle, .label = "THROTTLE", .knob = {30, 26}, .height = 118, .kind = Knob::throttle},
-    {.lever = propeller, .label = "PROP", .knob = {35, 26}, .height = 139, .kind = Knob::propeller},
-    {.lever = mixture, .label = "MIXTURE", .knob = {22, 20}, .height = 129, .kind = Knob::mixture},
+    {.id = bitmap::throttle_lever, .width = 83, .height = 118, .lever = throttle, .label = "THROTTLE",
+     .knob = {30, 26}, .kind = Knob::throttle},
+    {.id = bitmap::propeller_lever, .width = 90, .height = 139, .lever = propeller, .label = "PROP",
+     .knob = {35, 26}, .kind = Knob::propeller},
+    {.id = bitmap::mixture_lever, .width = 60, .height = 129, .lever = mixture, .label = "MIXTURE",
+     .knob = {22, 20}, .kind = Knob::mixture},
 };
 
 // Where the rod leaves the bottom of the lever's bitmap: along the lever's
@@ -271,15 +277,21 @@ template <std::size_t Lever> void paint_thrust_lever(cairo_t* cr, int, int)
     paint_lever(cr, lever_art[Lever]);
 }
 
+template <std::size_t Lever> Artwork thrust_lever_artwork()
+{
+    const LeverArt& art = lever_art[Lever];
+    return {art.id, art.width, art.height, paint_thrust_lever<Lever>};
+}
+
 }  // namespace
 
 std::vector<Artwork> lever_artwork()
 {
     return {
         {bitmap::thrust_quadrant, 340, 290, paint_thrust_quadrant},
-        {bitmap::mixture_lever, 60, 129, paint_thrust_lever<2>},
-        {bitmap::propeller_lever, 90, 139, paint_thrust_lever<1>},
-        {bitmap::throttle_lever, 83, 118, paint_thrust_lever<0>},
+        thrust_lever_artwork<2>(),
+        thrust_lever_artwork<1>(),
+        thrust_lever_artwork<0>(),
         {bitmap::flap_quadrant, 158, 90, paint_flap_quadrant},
         {bitmap::flap_handle, 13, 43, paint_flap_handle},
         {bitmap::gear_panel, 45, 100, paint_gear_panel},
