@@ -123,8 +123,9 @@ constexpr double gear_pivot_y = 45;
 void paint_gear_panel(cairo_t* cr, int width, int height)
 {
     plate(cr, width, height, 0x3A3C41);
-    slot(cr, {gear_slot_x, gear_handle_position.y + gear_knob_up_y}, {gear_slot_x, gear_handle_position.y + gear_knob_down_y},
-         6);
+    const double top = gear_handle_position.y + gear_knob_up_y;
+    const double bottom = gear_handle_position.y + gear_knob_down_y;
+    slot(cr, {gear_slot_x, top}, {gear_slot_x, bottom}, 6);
     set_colour(cr, label_colour);
     centred_text(cr, "WHEELS", width / 2.0, 6, 7, true);
     centred_text(cr, "UP", 35, gear_handle_position.y + gear_knob_up_y, 8, true);
@@ -253,7 +254,8 @@ void paint_lever(cairo_t* cr, const LeverArt& art)
 {
     chrome_rod(cr, art.knob, rod_end(art), 6);
     knob_shape(cr, art.kind, art.knob);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(art.knob.x - 20, art.knob.y - 20, art.knob.x + 20, art.knob.y + 20);
+    cairo_pattern_t* shade =
+        cairo_pattern_create_linear(art.knob.x - 20, art.knob.y - 20, art.knob.x + 20, art.knob.y + 20);
     knob_colours(shade, art.kind);
     cairo_set_source(cr, shade);
     cairo_fill_preserve(cr);

@@ -42,8 +42,9 @@ std::string_view base_name(std::string_view path)
     return path.substr(0, path.rfind('.'));
 }
 
-// Combat Flight Simulator's executables begin with "C" or have "2" as their
-// fourth character; every other host is a Flight Simulator.
+// The main window's class, by the executable's base name: one that begins
+// with "C" or has "2" as its fourth character names the "MSCFSMAIN" host,
+// every other name the "FS98MAIN" host. Bytes compare case-sensitively.
 const char* host_window_class(std::string_view executable)
 {
     const bool combat = executable.starts_with('C') || (executable.size() >= 4 && executable[3] == '2');
@@ -122,7 +123,8 @@ void free_samples(const Clip& clip)
 
 // --- The buffer -------------------------------------------------------------------
 
-// The lock from 0 over the whole buffer gives it as the first region.
+// The lock from 0 over the whole buffer gives it as the first region; the
+// copy never runs past that region.
 bool copy_samples(LPDIRECTSOUNDBUFFER buffer, const Clip& clip)
 {
     LPVOID first = nullptr;
@@ -187,7 +189,8 @@ DWORD load_click_sound(HWND, LPDIRECTSOUND* sound_device, LPDIRECTSOUNDBUFFER* c
     if (!sound_enabled) return 0;
     *click_buffer = nullptr;
     Clip clip = {};
-    const bool loaded = read_click_resource(module, resource_id, clip) && fill_click_buffer(*sound_device, click_buffer, clip);
+    const bool loaded =
+        read_click_resource(module, resource_id, clip) && fill_click_buffer(*sound_device, click_buffer, clip);
     free_samples(clip);
     if (!loaded) sound_enabled = false;
     return loaded ? clip.length : 0;

@@ -64,13 +64,16 @@ protected:
     // Open files, memory, memory files and sound objects, by kind.
     std::size_t alive(std::string_view kind) const
     {
-        return std::ranges::count_if(process().alive(), [&](const std::string& line) { return line.starts_with(kind); });
+        return std::ranges::count_if(process().alive(),
+                                     [&](const std::string& line) { return line.starts_with(kind); });
     }
 
     std::vector<host::PlacedGauge*> place_every_switch()
     {
         std::vector<host::PlacedGauge*> placed;
-        for (const SoundSwitch& sound_switch : sound_switches) placed.push_back(&host.place(brimsett, sound_switch.gauge));
+        for (const SoundSwitch& sound_switch : sound_switches) {
+            placed.push_back(&host.place(brimsett, sound_switch.gauge));
+        }
         return placed;
     }
 
@@ -154,7 +157,9 @@ TEST_P(SoundPlayer, EachSwitchClicksWithItsOwnBuffer)
     click_each(placed);
     EXPECT_EQ(host.services().key_events(), every_switch_event());
     std::vector<std::string> buffers;
-    for (const std::string& detail : details("IDirectSoundBuffer::Play")) buffers.push_back(detail.substr(0, detail.find(',')));
+    for (const std::string& detail : details("IDirectSoundBuffer::Play")) {
+        buffers.push_back(detail.substr(0, detail.find(',')));  // the buffer's serial
+    }
     EXPECT_EQ(buffers, (std::vector<std::string>{"#2", "#4", "#6", "#8", "#10", "#12", "#14"}));
     remove_each(placed);
     EXPECT_EQ(process().alive(), std::vector<std::string>{});

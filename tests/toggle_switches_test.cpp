@@ -115,7 +115,8 @@ TEST_P(ToggleSwitch, ClickSendsTheEventOnceAndTheSoundBearingOnesClick)
 {
     const SwitchRow& row = GetParam();
     const frame::Box& area = row.area;
-    EXPECT_EQ(events_from(area.x + area.width / 2, area.y + area.height / 2), (std::vector<KeyEvent>{{row.key_event, 0}}));
+    EXPECT_EQ(events_from(area.x + area.width / 2, area.y + area.height / 2),
+              (std::vector<KeyEvent>{{row.key_event, 0}}));
     EXPECT_EQ(plays(), row.sound ? 1u : 0u);
     // Held down, only the starter repeats its event.
     const std::vector<KeyEvent> repeated = row.click_mask == held ? std::vector<KeyEvent>{{row.key_event, 0}}
