@@ -30,7 +30,10 @@ struct Artwork {
 // Each family of gauges paints its own bitmaps.
 std::vector<Artwork> airspeed_artwork();
 std::vector<Artwork> panel_artwork();
+std::vector<Artwork> lever_artwork();
 std::vector<Artwork> readout_artwork();
+std::vector<Artwork> selector_artwork();
+std::vector<Artwork> toggle_switch_artwork();
 
 // The click of the sound-bearing switches: 16-bit mono samples at 22050 per second.
 std::vector<std::int16_t> click_samples();

@@ -32,6 +32,9 @@ std::vector<art::Artwork> brimsett_artwork()
     return joined({
         art::airspeed_artwork(),
         art::panel_artwork(),
+        art::toggle_switch_artwork(),
+        art::selector_artwork(),
+        art::lever_artwork(),
     });
 }
 

@@ -17,16 +17,43 @@ struct DemoValue {
     double value;
 };
 
-// Units are the host's: knots, metres, metres per second, radians, degrees.
+// Units are the host's: knots, metres, metres per second, radians, degrees;
+// switches read 0 off and 1 on; handles 0 .. 16383; engine levers 0 .. 1.
 constexpr DemoValue cruise[] = {
     {.token = 1, .value = 1200},       // tick counter
+    {.token = 10, .value = 0},         // panel lights
+    {.token = 11, .value = 1},         // strobe lights
+    {.token = 13, .value = 0},         // pitot heat
+    {.token = 14, .value = 0},         // landing lights
     {.token = 61, .value = 105},       // indicated airspeed, kt
+    {.token = 329, .value = 0},        // flap handle: up
+    {.token = 331, .value = 0},        // wheels handle: up
+    {.token = 364, .value = 1},        // battery master
+    {.token = 368, .value = 1},        // beacon lights
+    {.token = 399, .value = 1},        // left magneto
+    {.token = 400, .value = 1},        // right magneto
+    {.token = 401, .value = 0},        // starter
+    {.token = 558, .value = 0.75},     // throttle lever
+    {.token = 559, .value = 0.85},     // propeller lever
+    {.token = 560, .value = 0.9},      // mixture lever
+    {.token = 619, .value = 1},        // navigation lights
+    {.token = 740, .value = 1},        // avionics master
     {.token = 832, .value = 56.6},     // ground speed, m/s (110 kt)
     {.token = 835, .value = 46300},    // distance to the waypoint, m (25 NM)
     {.token = 836, .value = 1.1868},   // bearing to the waypoint, rad (68 deg)
     {.token = 837, .value = -900},     // cross-track error, m
     {.token = 847, .value = 68},       // desired track, deg
     {.token = 848, .value = 1},        // navigation source: GPS
+};
+
+// Tokens the host keeps as unsigned 32-bit integers.
+struct DemoInteger {
+    std::uint32_t token;
+    std::uint32_t value;
+};
+
+constexpr DemoInteger cruise_integers[] = {
+    {.token = 307, .value = 2},  // fuel selector: front tank
 };
 constexpr std::uint32_t next_waypoint = 839;
 constexpr const char* next_waypoint_ident = "KPDX";
@@ -71,6 +98,7 @@ std::vector<std::string> demo_modules()
 void set_demo_flight_state(VariableStore& variables)
 {
     for (const DemoValue& value : cruise) variables.set(value.token, value.value);
+    for (const DemoInteger& value : cruise_integers) variables.set_integer(value.token, value.value);
     variables.set_text(next_waypoint, next_waypoint_ident);
 }
 

@@ -1,22 +1,38 @@
 // Brimsett: the gauges of a single-engine piston aircraft's panel.
 
+#include "controls/controls.h"
 #include "frame/module.h"
 #include "instruments/instruments.h"
 #include "panel/panel.h"
 
 using namespace frame;
 
-GAUGE_EXPORT ModuleLinkage<13> Linkage;
+GAUGE_EXPORT ModuleLinkage<28> Linkage;
 
-ModuleLinkage<13> Linkage = {
+ModuleLinkage<28> Linkage = {
     .module_id = frame::module_id,
     .init = module_init,
     .deinit = module_init,  // one empty routine serves for both
     .module_version = 0x800,
     .gauges = {
+        &thrust_controls_gauge.header,
+        &battery_switch_gauge.header,
         &registration_gauge.header,
         &airspeed_mph_gauge.header,
         &airspeed_kts_gauge.header,
+        &flaps_gauge.header,
+        &landing_gear_gauge.header,
+        &fuel_selector_gauge.header,
+        &tank_selector_gauge.header,
+        &magnetos_switch_gauge.header,
+        &panel_lights_switch_gauge.header,
+        &strobe_lights_switch_gauge.header,
+        &nav_lights_switch_gauge.header,
+        &landing_lights_switch_gauge.header,
+        &beacon_lights_switch_gauge.header,
+        &starter_switch_gauge.header,
+        &pitot_heat_gauge.header,
+        &avionics_switch_gauge.header,
         &instrument_zoom_gauge.header,
         &fuel_zoom_gauge.header,
         &close_subpanel_gauge.header,

@@ -1,0 +1,175 @@
+// The toggle switches' bitmaps: a chrome bat-handle toggle on its mounting
+// nut (the light, pitot, avionics and starter switches) and the battery
+// master's red rocker. Each lever image is black, and so left out, around
+// the lever: the base shows through.
+
+#include "art/artwork.h"
+
+#include "controls/bitmaps.h"
+
+#include <cmath>
+
+namespace art {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+constexpr std::uint32_t plate_colour = 0x3A3C41;
+
+// --- Toggle: the nut at the middle of the 30 x 46 bitmap ------------------------
+
+constexpr double nut_x = 15;
+constexpr double nut_y = 23;
+constexpr double nut_radius = 7.5;
+constexpr double lever_reach = 16;  // from the nut's centre to the middle of the tip
+
+void plate(cairo_t* cr, int width, int height)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 3);
+    set_colour(cr, plate_colour);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x25262A);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A knurled ring around the bushing the lever comes out of.
+void paint_switch_base(cairo_t* cr, int width, int height)
+{
+    plate(cr, width, height);
+    cairo_arc(cr, nut_x, nut_y, nut_radius, 0, 2 * pi);
+    cairo_pattern_t* chrome = cairo_pattern_create_linear(nut_x - nut_radius, nut_y - nut_radius, nut_x + nut_radius,
+                                                          nut_y + nut_radius);
+    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.92, 0.93, 0.95);
+    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.36, 0.37, 0.40);
+    cairo_set_source(cr, chrome);
+    cairo_fill(cr);
+    cairo_pattern_destroy(chrome);
+    set_colour(cr, 0x55575C);
+    cairo_set_line_width(cr, 0.8);
+    for (int notch = 0; notch < 12; ++notch) {
+        const double angle = notch * pi / 6;
+        cairo_move_to(cr, nut_x + (nut_radius - 1.5) * std::cos(angle), nut_y + (nut_radius - 1.5) * std::sin(angle));
+        cairo_line_to(cr, nut_x + nut_radius * std::cos(angle), nut_y + nut_radius * std::sin(angle));
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, nut_x, nut_y, 3.5, 0, 2 * pi);
+    set_colour(cr, 0x1E1F22);
+    cairo_fill(cr);
+}
+
+// The lever from the bushing toward `direction` (-1 up, +1 down): a shaft
+// that widens to a rounded tip, lit from the upper left.
+void toggle_lever(cairo_t* cr, double direction)
+{
+    const double tip_y = nut_y + direction * lever_reach;
+    cairo_move_to(cr, nut_x - 2, nut_y);
+    cairo_line_to(cr, nut_x - 3, tip_y);
+    cairo_line_to(cr, nut_x + 3, tip_y);
+    cairo_line_to(cr, nut_x + 2, nut_y);
+    cairo_close_path(cr);
+    cairo_pattern_t* chrome = cairo_pattern_create_linear(nut_x - 4, 0, nut_x + 4, 0);
+    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.55, 0.56, 0.60);
+    cairo_pattern_add_color_stop_rgb(chrome, 0.35, 0.97, 0.97, 0.98);
+    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.30, 0.31, 0.34);
+    cairo_set_source(cr, chrome);
+    cairo_fill(cr);
+    cairo_arc(cr, nut_x, tip_y, 3.6, 0, 2 * pi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(chrome);
+
+    cairo_arc(cr, nut_x - 1, tip_y - 1, 1.2, 0, 2 * pi);
+    set_colour(cr, 0xFFFFFF);
+    cairo_fill(cr);
+}
+
+void paint_lever_down(cairo_t* cr, int, int)
+{
+    toggle_lever(cr, +1);
+}
+
+void paint_lever_up(cairo_t* cr, int, int)
+{
+    toggle_lever(cr, -1);
+}
+
+// --- Battery master: a rocker in a bezel, its click area the left 55 x 35 ------
+
+constexpr double rocker_x = 14;
+constexpr double rocker_y = 5;
+constexpr double rocker_width = 27;
+constexpr double rocker_height = 25;
+
+void paint_battery_base(cairo_t* cr, int width, int height)
+{
+    plate(cr, width, height);
+    rounded_rectangle(cr, rocker_x - 3, rocker_y - 3, rocker_width + 6, rocker_height + 6, 3);
+    set_colour(cr, 0x141517);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x6A6C72);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+
+    set_colour(cr, 0xE8E8E8);
+    centred_text(cr, "ON", 62, rocker_y + 5, 7, true);
+    centred_text(cr, "OFF", 62, rocker_y + rocker_height - 5, 7, true);
+    centred_text(cr, "BATTERY", 27.5, 40, 7.5, true);
+}
+
+// The half pressed in lies in shadow, the other half stands out into the light.
+void rocker(cairo_t* cr, bool on)
+{
+    const double middle = rocker_y + rocker_height / 2;
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, rocker_y, 0, rocker_y + rocker_height);
+    if (on) {
+        cairo_pattern_add_color_stop_rgb(shade, 0, 0.42, 0.05, 0.05);
+        cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.62, 0.09, 0.08);
+        cairo_pattern_add_color_stop_rgb(shade, 0.52, 0.93, 0.22, 0.18);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.74, 0.12, 0.10);
+    } else {
+        cairo_pattern_add_color_stop_rgb(shade, 0, 0.74, 0.12, 0.10);
+        cairo_pattern_add_color_stop_rgb(shade, 0.48, 0.93, 0.22, 0.18);
+        cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.62, 0.09, 0.08);
+        cairo_pattern_add_color_stop_rgb(shade, 1, 0.42, 0.05, 0.05);
+    }
+    rounded_rectangle(cr, rocker_x, rocker_y, rocker_width, rocker_height, 2);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+
+    // The white bar on the "on" half.
+    set_colour(cr, on ? 0xC8C8C8 : 0xF4F4F4);
+    rounded_rectangle(cr, rocker_x + 8, rocker_y + 3, rocker_width - 16, 3, 1);
+    cairo_fill(cr);
+    set_colour(cr, 0x2A0505);
+    cairo_set_line_width(cr, 0.8);
+    cairo_move_to(cr, rocker_x + 1, middle);
+    cairo_line_to(cr, rocker_x + rocker_width - 1, middle);
+    cairo_stroke(cr);
+}
+
+void paint_rocker_off(cairo_t* cr, int, int)
+{
+    rocker(cr, false);
+}
+
+void paint_rocker_on(cairo_t* cr, int, int)
+{
+    rocker(cr, true);
+}
+
+}  // namespace
+
+std::vector<Artwork> toggle_switch_artwork()
+{
+    return {
+        {bitmap::switch_base, 30, 46, paint_switch_base},
+        {bitmap::switch_lever, 30, 46, paint_lever_down},
+        {bitmap::switch_lever + 1, 30, 46, paint_lever_up},
+        {bitmap::battery_switch_base, 70, 45, paint_battery_base},
+        {bitmap::battery_switch_rocker, 70, 45, paint_rocker_off},
+        {bitmap::battery_switch_rocker + 1, 70, 45, paint_rocker_on},
+    };
+}
+
+}  // namespace art

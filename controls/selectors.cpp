@@ -1,0 +1,225 @@
+// Selectors: the magneto key switch and the fuel tank selector in two faces.
+// The host owns every position; the mouse areas send the key events that
+// move them, and the value callbacks pick the image that shows them.
+
+#include "controls/controls.h"
+#include "frame/services.h"
+
+using namespace frame;
+
+namespace {
+
+// --- Host numbers -------------------------------------------------------------------
+
+constexpr std::uint32_t left_magneto = 399;   // 0 or 1
+constexpr std::uint32_t right_magneto = 400;  // 0 or 1
+constexpr std::uint32_t magnetos_toward_both = 65635;
+constexpr std::uint32_t magnetos_toward_off = 65634;
+
+// The fuel selector's position, an unsigned 32-bit integer.
+constexpr std::uint32_t fuel_selector_position = 307;
+enum FuelSelectorPosition : std::uint32_t {
+    fuel_off = 0,
+    fuel_front_tank = 2,
+    fuel_rear_tank = 3,
+    fuel_centre_tank = 6,
+};
+constexpr std::uint32_t select_fuel_off = 65955;
+constexpr std::uint32_t select_front_tank = 65957;
+constexpr std::uint32_t select_rear_tank = 65958;
+constexpr std::uint32_t select_centre_tank = 65961;
+
+const Icon& as_icon(const ElementHeader* element)
+{
+    return *reinterpret_cast<const Icon*>(element);
+}
+
+// --- Callbacks ------------------------------------------------------------------------
+
+// 0 off, 1 right only, 2 left only, 3 both.
+double GAUGE_CALL magneto_image(ElementHeader* element)
+{
+    return 2 * lookup_number(left_magneto) + as_icon(element).source.value.number;
+}
+
+// A position the faces do not show sends the selector to the front tank,
+// at every call until the host reports it there.
+double selector_image(const Icon& handle)
+{
+    switch (handle.source.value.integer) {
+    case fuel_off: return selector_off;
+    case fuel_front_tank: return selector_front;
+    case fuel_rear_tank: return selector_rear;
+    case fuel_centre_tank: return selector_centre;
+    }
+    trigger_key_event(select_front_tank, 0);
+    return selector_front;
+}
+
+double GAUGE_CALL fuel_selector_image(ElementHeader* element)
+{
+    return selector_image(as_icon(element));
+}
+
+double GAUGE_CALL tank_selector_image(ElementHeader* element)
+{
+    return selector_image(as_icon(element));
+}
+
+// --- Magnetos_Switch ---------------------------------------------------------------
+
+Icon magneto_key = {
+    .header = {
+        .kind = ElementKind::icon,
+        .bitmap_id = bitmap::magneto_key,
+        .position = magneto_key_position,
+        .owner = &magnetos_switch_gauge.header,
+        .image_flags = 0x3,
+    },
+    .source = {.token = right_magneto},
+    .scale = 1.0,
+    .image_count = 4,
+    .callback = magneto_image,
+};
+ElementHeader* const magneto_over_face[] = {&magneto_key.header, nullptr};
+
+StaticImage magneto_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::magneto_face,
+        .position = {0, 0},
+        .owner = &magnetos_switch_gauge.header,
+        .following = magneto_over_face,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const magneto_root[] = {&magneto_face.header};
+
+// Held, a half keeps stepping; the column x = 49 belongs to neither.
+MouseArea magneto_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43845},
+    {.kind = AreaKind::child, .box = {0, 20, 49, 75}, .cursor = cursor_up_arrow,
+     .click_mask = mouse_left_click | mouse_left_repeat, .key_event = magnetos_toward_both},
+    {.kind = AreaKind::child, .box = {50, 20, 49, 75}, .cursor = cursor_down_arrow,
+     .click_mask = mouse_left_click | mouse_left_repeat, .key_event = magnetos_toward_off},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+// --- Fuel_Selector: off at the top, front left, centre right, rear at the bottom ------
+
+Icon fuel_handle = {
+    .header = {
+        .kind = ElementKind::icon,
+        .bitmap_id = bitmap::fuel_selector_handle,
+        .position = {0, 0},
+        .owner = &fuel_selector_gauge.header,
+        .image_flags = 0x3,
+    },
+    .source = {.token = fuel_selector_position},
+    .scale = 1.0,
+    .image_count = 4,
+    .callback = fuel_selector_image,
+};
+ElementHeader* const fuel_over_face[] = {&fuel_handle.header, nullptr};
+
+StaticImage fuel_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::fuel_selector_face,
+        .position = {0, 0},
+        .owner = &fuel_selector_gauge.header,
+        .following = fuel_over_face,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const fuel_root[] = {&fuel_face.header};
+
+MouseArea fuel_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
+    {.kind = AreaKind::child, .box = {23, 0, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_fuel_off},
+    {.kind = AreaKind::child, .box = {50, 22, 23, 23}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_centre_tank},
+    {.kind = AreaKind::child, .box = {0, 22, 23, 29}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_front_tank},
+    {.kind = AreaKind::child, .box = {23, 51, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_rear_tank},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+// --- Tank_Selector: centre at the top, front left, rear right, off at the bottom ------
+
+Icon tank_handle = {
+    .header = {
+        .kind = ElementKind::icon,
+        .bitmap_id = bitmap::tank_selector_handle,
+        .position = {0, 0},
+        .owner = &tank_selector_gauge.header,
+        .image_flags = 0x3,
+    },
+    .source = {.token = fuel_selector_position},
+    .scale = 1.0,
+    .image_count = 4,
+    .callback = tank_selector_image,
+};
+ElementHeader* const tank_over_face[] = {&tank_handle.header, nullptr};
+
+StaticImage tank_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::tank_selector_face,
+        .position = {0, 0},
+        .owner = &tank_selector_gauge.header,
+        .following = tank_over_face,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const tank_root[] = {&tank_face.header};
+
+MouseArea tank_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
+    {.kind = AreaKind::child, .box = {23, 51, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_fuel_off},
+    {.kind = AreaKind::child, .box = {23, 0, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_centre_tank},
+    {.kind = AreaKind::child, .box = {0, 23, 24, 31}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_front_tank},
+    {.kind = AreaKind::child, .box = {50, 23, 24, 31}, .cursor = cursor_hand, .click_mask = mouse_left_click,
+     .key_event = select_rear_tank},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+}  // namespace
+
+Gauge<800> magnetos_switch_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Magnetos_Switch",
+        .root = magneto_root,
+        .default_width_mm = 36,
+        .mouse_areas = magneto_mouse,
+    },
+};
+
+Gauge<800> fuel_selector_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Fuel_Selector",
+        .root = fuel_root,
+        .default_width_mm = 100,
+        .mouse_areas = fuel_mouse,
+    },
+};
+
+Gauge<800> tank_selector_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Tank_Selector",
+        .root = tank_root,
+        .default_width_mm = 100,
+        .mouse_areas = tank_mouse,
+    },
+};
