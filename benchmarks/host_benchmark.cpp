@@ -1,0 +1,98 @@
+// What the host stand-in costs with each backend: loading each module (the
+// emulated one's start-up in the emulator included, and the descriptors
+// read), and one frame of the whole demonstration panel, every gauge of
+// both modules placed, after warm-up. `frame_ratio` reports the emulated
+// frame's time as a multiple of the native one.
+
+#include "host/host.h"
+#include "host/render_panel.h"
+#include "win32/environment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Backend { native, emulated };
+
+std::string module_path(const std::string& name, Backend backend)
+{
+    if (backend == emulated) return std::string(GAUGE_WINDOWS_MODULE_DIR) + "/" + name + ".gau";
+    return host::module_beside_program(name);
+}
+
+void load_module(benchmark::State& state, const char* name, Backend backend)
+{
+    const std::string path = module_path(name, backend);
+    host::Host host;
+    for (auto _ : state) benchmark::DoNotOptimize(host::Module(path, host.services()));
+}
+
+BENCHMARK_CAPTURE(load_module, Brimsett_native, "Brimsett", native)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Brimsett_emulated, "Brimsett", emulated)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Tolvane_native, "Tolvane", native)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Tolvane_emulated, "Tolvane", emulated)->Unit(benchmark::kMillisecond);
+
+// The demonstration panel at its cruise, placed and warmed up.
+class Panel {
+public:
+    explicit Panel(Backend backend)
+    {
+        win32::environment().reset();
+        host::set_demo_flight_state(host_.variables());
+        gauges_ = host::place_demo_gauges(host_, {module_path("Brimsett", backend), module_path("Tolvane", backend)});
+        for (int i = 0; i < 10; ++i) frame();
+    }
+
+    void frame()
+    {
+        // A new tick at every frame, so the readout's texts are due and written.
+        host_.variables().set(1, 1000.0 + 20.0 * host_.frames());
+        host_.run_frame();
+    }
+
+    std::size_t gauges() const { return gauges_.size(); }
+
+private:
+    host::Host host_;
+    std::vector<const host::PlacedGauge*> gauges_;
+};
+
+void demonstration_frame(benchmark::State& state, Backend backend)
+{
+    Panel panel(backend);
+    for (auto _ : state) panel.frame();
+    state.counters["gauges"] = static_cast<double>(panel.gauges());
+}
+
+BENCHMARK_CAPTURE(demonstration_frame, native, native)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(demonstration_frame, emulated, emulated)->Unit(benchmark::kMicrosecond);
+
+// Both panels side by side, frame after frame, so the ratio compares runs
+// under the same load of the machine.
+void frame_ratio(benchmark::State& state)
+{
+    Panel native_panel(native);
+    Panel emulated_panel(emulated);
+    using clock = std::chrono::steady_clock;
+    clock::duration native_time{}, emulated_time{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        native_panel.frame();
+        const auto middle = clock::now();
+        emulated_panel.frame();
+        native_time += middle - start;
+        emulated_time += clock::now() - middle;
+    }
+    state.counters["emulated_per_native"] =
+        std::chrono::duration<double>(emulated_time).count() / std::chrono::duration<double>(native_time).count();
+}
+
+BENCHMARK(frame_ratio)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
