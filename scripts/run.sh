@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the modules (native and the Windows .gau files) and the host
-# stand-in, runs the host's demonstration and draws the demonstration panel,
-# printing the picture's path.
+# Builds the modules (for this machine and as the Windows .gau files) and the
+# host stand-in, runs the host's demonstration and draws the demonstration
+# panel twice: from the modules built here, and from the real .gau files run
+# on the emulated Windows runtime. Prints both pictures' paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,9 +11,17 @@ cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native
 bash scripts/build-windows.sh
 echo "Gauge modules for the simulator's gauges folder:"
-for module in build/windows/bin/*.gau; do
-  [ "$(basename "$module")" = Fixture.gau ] || echo "  $module"  # Fixture is the tests' own
-done
-build/native/bin/gaugehost sweep
-build/native/bin/gaugehost gps
-build/native/bin/gaugehost render
+echo "  build/windows/bin/Brimsett.gau"
+echo "  build/windows/bin/Tolvane.gau"
+host=build/native/bin/gaugehost
+"$host" sweep
+"$host" gps
+"$host" render
+"$host" render --module build/windows/bin/Brimsett.gau --module build/windows/bin/Tolvane.gau \
+  --output build/native/bin/panel-from-gau.png
+if cmp -s build/native/bin/panel.png build/native/bin/panel-from-gau.png; then
+  echo "The real .gau files, run on the emulated Windows runtime, draw the same panel."
+else
+  echo "The real .gau files draw a different panel than the modules built here." >&2
+  exit 1
+fi
