@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs every test: natively, under AddressSanitizer and UBSan, and
-# the cross-built suite under wine against the real .gau files. Every suite
-# runs; the script fails if any of them failed.
+# Builds and runs every test, natively and under AddressSanitizer and UBSan.
+# Each behaviour test runs on the modules built for this machine and on the
+# real .gau files, which the host stand-in runs on its emulated Windows
+# runtime. Both runs happen; the script fails if either failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/native
-# Before the native tests: they inspect the .gau files.
+# Before the tests: they run the .gau files.
 bash scripts/build-windows.sh
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON
