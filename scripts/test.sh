@@ -16,8 +16,8 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=
 cmake --build build/sanitize
 
 failed=()
-ctest --test-dir build/native --output-on-failure || failed+=(native)
-ctest --test-dir build/sanitize --output-on-failure || failed+=(sanitize)
+ctest --test-dir build/native --output-on-failure -j "$(nproc)" || failed+=(native)
+ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" || failed+=(sanitize)
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "test: failed suites: ${failed[*]}" >&2
