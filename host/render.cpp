@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 namespace host {
 namespace {
@@ -24,17 +25,36 @@ template <typename... Ts> struct Overloaded : Ts... {
 };
 
 // Faces named by the modules' strings and the Debian fonts that stand in
-// for them (packages fonts-dseg and fonts-liberation2).
+// for them (packages fonts-dseg and fonts-liberation2). A segment font draws
+// some characters unlike themselves: the seven-segment font's letters, the
+// fourteen-segment font's angles for "<" and ">". Those, and any character
+// a family lacks, are drawn in its fallback family.
 struct FontSubstitute {
     std::string_view face;
     std::string_view family;
+    std::string_view fallback;
+    std::string_view drawn_by_fallback;
 };
+constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr FontSubstitute font_substitutes[] = {
-    {.face = "Glass Gauge", .family = "DSEG14 Classic"},  // red segment readouts
-    {.face = "Quartz", .family = "DSEG7 Classic"},        // numeric segment readouts
-    {.face = "Arial", .family = "Liberation Sans"},       // metric-compatible sans
+    // red segment readouts with letters
+    {.face = "Glass Gauge", .family = "DSEG14 Classic", .fallback = "Liberation Sans", .drawn_by_fallback = "<>"},
+    // numeric segment readouts; their labels in fourteen segments
+    {.face = "Quartz", .family = "DSEG7 Classic", .fallback = "DSEG14 Classic", .drawn_by_fallback = letters},
+    // metric-compatible sans
+    {.face = "Arial", .family = "Liberation Sans", .fallback = "Liberation Sans"},
 };
-constexpr std::string_view fallback_family = "Liberation Sans";
+constexpr FontSubstitute any_other_face = {.family = "Liberation Sans", .fallback = "Liberation Sans"};
+// Draws what neither a family nor its fallback has.
+constexpr std::string_view last_resort_family = "Liberation Sans";
+
+const FontSubstitute& substitute_for(std::string_view face)
+{
+    for (const FontSubstitute& substitute : font_substitutes) {
+        if (substitute.face == face) return substitute;
+    }
+    return any_other_face;
+}
 
 double held(double offset)
 {
@@ -52,9 +72,66 @@ void paint_image(cairo_t* cr, cairo_surface_t* image, double x, double y)
     cairo_paint(cr);
 }
 
+// Part of a line that one family draws.
+struct Run {
+    std::string text;  // UTF-8
+    std::string family;
+};
+
+void select_family(cairo_t* cr, std::string_view family, std::uint32_t weight)
+{
+    cairo_select_font_face(cr, std::string(family).c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+}
+
+// Whether the family that fontconfig gives for the name has a glyph for
+// the character (the missing glyph is glyph 0).
+bool has_glyph(cairo_t* cr, std::string_view family, std::uint32_t weight, const std::string& character)
+{
+    select_family(cr, family, weight);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+        cairo_get_scaled_font(cr), 0, 0, character.data(), static_cast<int>(character.size()), &glyphs, &count,
+        nullptr, nullptr, nullptr);
+    const bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
+    cairo_glyph_free(glyphs);
+    return found;
+}
+
+// The line cut into runs of characters that one family draws.
+std::vector<Run> runs_of(cairo_t* cr, std::string_view latin1, const FontSubstitute& substitute, std::uint32_t weight)
+{
+    std::vector<Run> runs;
+    for (const char c : latin1) {
+        const std::string character = utf8_from_latin1(std::string_view(&c, 1));
+        std::string_view family = substitute.family;
+        if (substitute.drawn_by_fallback.find(c) != std::string_view::npos ||
+            !has_glyph(cr, family, weight, character)) {
+            family = has_glyph(cr, substitute.fallback, weight, character) ? substitute.fallback : last_resort_family;
+        }
+        if (runs.empty() || runs.back().family != family) runs.push_back({.text = {}, .family = std::string(family)});
+        runs.back().text += character;
+    }
+    return runs;
+}
+
+double advance_of(cairo_t* cr, const std::vector<Run>& runs, std::uint32_t weight)
+{
+    double advance = 0;
+    for (const Run& run : runs) {
+        select_family(cr, run.family, weight);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, run.text.c_str(), &extents);
+        advance += extents.x_advance;
+    }
+    return advance;
+}
+
 // The text centred on one line in the box, over its background colour
 // unless that is black on a transparent element. The size fills 80 % of the
-// box height, smaller when the line would not fit the box's width.
+// box height, smaller when the line would not fit the box's width; the
+// baseline is the substitute family's, whichever family draws a character.
 void draw_string(cairo_t* cr, const Element& element, const std::string& text)
 {
     const StringFields& string = element.as<StringFields>();
@@ -62,7 +139,6 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
     const Size box = string.box;
     const std::uint32_t flags = element.image_flags;
     const std::uint32_t background = string.background_colour;
-    const std::uint32_t colour = string.text_colour;
     const std::uint32_t weight = string.font_weight;
     if (box.width <= 0 || box.height <= 0) return;
 
@@ -74,25 +150,25 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
         cairo_paint(cr);
     }
 
-    const std::string family(font_family_for(string.font_face));
-    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    const std::string line = utf8_from_latin1(text);
+    const FontSubstitute& substitute = substitute_for(string.font_face);
     double size = std::min(box.height * 0.8, largest_font_pixels);
     cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, line.c_str(), &extents);
-    if (extents.x_advance > box.width) {
-        size *= box.width / extents.x_advance;
+    const std::vector<Run> runs = runs_of(cr, text, substitute, weight);
+    double advance = advance_of(cr, runs, weight);
+    if (advance > box.width) {
+        size *= box.width / advance;
         cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, line.c_str(), &extents);
+        advance = advance_of(cr, runs, weight);
     }
+    select_family(cr, substitute.family, weight);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
-    set_colour_bgr(cr, colour);
-    cairo_move_to(cr, position.x + (box.width - extents.x_advance) / 2,
-                  position.y + (box.height + font.ascent - font.descent) / 2);
-    cairo_show_text(cr, line.c_str());
+    set_colour_bgr(cr, string.text_colour);
+    cairo_move_to(cr, position.x + (box.width - advance) / 2, position.y + (box.height + font.ascent - font.descent) / 2);
+    for (const Run& run : runs) {
+        select_family(cr, run.family, weight);
+        cairo_show_text(cr, run.text.c_str());
+    }
     cairo_restore(cr);
 }
 
@@ -181,10 +257,7 @@ std::string utf8_from_latin1(std::string_view text)
 
 std::string_view font_family_for(std::string_view face)
 {
-    for (const FontSubstitute& substitute : font_substitutes) {
-        if (substitute.face == face) return substitute.family;
-    }
-    return fallback_family;
+    return substitute_for(face).family;
 }
 
 // --- Renderer ------------------------------------------------------------------

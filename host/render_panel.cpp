@@ -17,15 +17,50 @@ struct DemoValue {
 };
 
 // Units are the host's: knots, metres, metres per second, radians, degrees.
+// Level at 4,500 ft on the GPS leg's track, 25 NM from the VOR ahead.
 constexpr DemoValue cruise[] = {
     {.token = 1, .value = 1200},       // tick counter
+    {.token = 22, .value = 0},         // ADF card setting, deg
+    {.token = 39, .value = 18},        // ADF bearing from the nose, deg
     {.token = 61, .value = 105},       // indicated airspeed, kt
+    {.token = 65, .value = 65},        // vertical speed, m/s x 256 (50 ft/min)
+    {.token = 69, .value = 6},         // slip ball, host units
+    {.token = 70, .value = 40},        // rate of turn, x 256
+    {.token = 74, .value = 4520},      // indicated altitude, ft
+    {.token = 75, .value = 1013.2},    // pressure setting, mb
+    {.token = 76, .value = 29.92},     // pressure setting, inHg
+    {.token = 78, .value = 2},         // pitch, deg
+    {.token = 80, .value = 3},         // bank, deg
+    {.token = 83, .value = 64},        // magnetic heading, deg
+    {.token = 84, .value = 66},        // gyro heading, deg
+    {.token = 85, .value = 0},         // gyro adjustment, host units
+    {.token = 372, .value = 25.0},     // DME distance, NM
+    {.token = 373, .value = 110},      // DME ground speed, kt
+    {.token = 374, .value = 14},       // DME time, min
+    {.token = 550, .value = 2},        // VOR bearing from the nose, deg
+    {.token = 612, .value = 0},        // miniature aircraft height, host units
     {.token = 832, .value = 56.6},     // ground speed, m/s (110 kt)
     {.token = 835, .value = 46300},    // distance to the waypoint, m (25 NM)
     {.token = 836, .value = 1.1868},   // bearing to the waypoint, rad (68 deg)
     {.token = 837, .value = -900},     // cross-track error, m
     {.token = 847, .value = 68},       // desired track, deg
     {.token = 848, .value = 1},        // navigation source: GPS
+    {.token = 849, .value = -0.15},    // course deviation, full scale 1
+    {.token = 850, .value = 0},        // glide slope deviation, full scale 1
+    {.token = 852, .value = 0},        // glide slope flag image: in view, no glide slope
+    {.token = 853, .value = 1},        // navigation flag image: stowed
+    {.token = 854, .value = 68},       // selected course, deg
+    {.token = 855, .value = 70},       // heading bug, deg
+};
+
+// Values the gauges read as unsigned 32-bit words.
+struct DemoWord {
+    std::uint32_t token;
+    std::uint32_t value;
+};
+constexpr DemoWord cruise_words[] = {
+    {.token = 46, .value = 0},   // navigation flags: the RMI's narrow pointer not parked
+    {.token = 355, .value = 1},  // DME source: the first radio
 };
 constexpr std::uint32_t next_waypoint = 839;
 constexpr const char* next_waypoint_ident = "KPDX";
@@ -45,6 +80,7 @@ std::vector<std::string> demo_modules()
 void set_demo_flight_state(VariableStore& variables)
 {
     for (const DemoValue& value : cruise) variables.set(value.token, value.value);
+    for (const DemoWord& word : cruise_words) variables.set_integer(word.token, word.value);
     variables.set_text(next_waypoint, next_waypoint_ident);
 }
 

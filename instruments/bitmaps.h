@@ -57,8 +57,8 @@ enum : std::uint32_t {
     course_cover = 2160,        // 300 x 300
     glide_slope_needle = 2170,  // 154 x 4
     course_needle = 2180,       // 154 x 4
-    navigation_flag = 2190,     // 29 x 23, images 2190 (stowed) and 2191 (in view)
-    glide_slope_flag = 2200,    // 25 x 6, images 2200 (stowed) and 2201 (in view)
+    navigation_flag = 2190,     // 29 x 23, images 2190 (in view) and 2191 (stowed)
+    glide_slope_flag = 2200,    // 25 x 6, images 2200 (in view) and 2201 (stowed)
     course_card = 2210,         // 256 x 256, its window 2211: 264 x 264
     course_face = 2220,         // 300 x 300
     adf_face = 2230,            // 300 x 300
