@@ -99,7 +99,8 @@ void paint_face(cairo_t* cr, int, int)
     centred_text(cr, "ALT", dial_centre.x, dial_centre.y - 45, 12, true);
     centred_text(cr, "100 FEET", dial_centre.x, dial_centre.y + 44, 9, false);
     centred_text(cr, "1000 FT", dial_centre.x, dial_centre.y + 56, 7, false);
-    for (const auto& [disc, unit] : {std::pair{&altimeter_inch_disc, "in Hg"}, std::pair{&altimeter_millibar_disc, "mb"}}) {
+    for (const auto& [disc, unit] :
+         {std::pair{&altimeter_inch_disc, "in Hg"}, std::pair{&altimeter_millibar_disc, "mb"}}) {
         const Spot middle = window_centre(*disc);
         const double inward = middle.x < dial_centre.x ? 10 : -10;
         centred_text(cr, unit, middle.x + inward, disc->window.y + window_height + 10, 8, false);

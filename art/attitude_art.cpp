@@ -47,10 +47,20 @@ void paint_face(cairo_t* cr, int width, int height)
     cairo_fill(cr);
     dial_face(cr, bank_centre, glass_radius);
 
+    // Long marks at 30, 60 and 90 degrees either way, short ones at 10 and 20.
+    struct BankMark {
+        int bank;
+        double outer;
+        double width;
+    };
     set_colour(cr, marking_colour);
-    for (int bank : {-60, -30, 30, 60}) radial_line(cr, bank_centre, bank_mark_direction(bank), bank_scale_inner, 111, 3);
-    for (int bank : {-20, -10, 10, 20}) radial_line(cr, bank_centre, bank_mark_direction(bank), bank_scale_inner, 105, 2);
-    for (int bank : {-90, 90}) radial_line(cr, bank_centre, bank_mark_direction(bank), bank_scale_inner, 111, 2);
+    for (const BankMark& mark : {BankMark{30, 111, 3}, BankMark{60, 111, 3}, BankMark{90, 111, 2},
+                                 BankMark{10, 105, 2}, BankMark{20, 105, 2}}) {
+        for (int side : {-1, 1}) {
+            radial_line(cr, bank_centre, bank_mark_direction(side * mark.bank), bank_scale_inner, mark.outer,
+                        mark.width);
+        }
+    }
     for (int bank : {-45, 45}) {
         const double direction = bank_mark_direction(bank);
         const Spot tip = polar(bank_centre, direction, bank_scale_inner);

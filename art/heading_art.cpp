@@ -193,14 +193,14 @@ void paint_strip(cairo_t* cr, const Strip& strip, const StripMarks& marks)
     }
 }
 
+constexpr double lubber_width = 3;
+
 // Open everywhere but a slit at its middle, where the lubber line painted on
 // the face shows through.
 void strip_window(cairo_t* cr, double x, double y, double width, double height, double window_width)
 {
-    const double slit = 3;
-    const double middle = std::floor(window_width / 2.0);
     rounded_rectangle(cr, x, y, width, height, 4);
-    cairo_rectangle(cr, middle - 1, y, slit, height);
+    cairo_rectangle(cr, window_width / 2.0 - lubber_width / 2, y, lubber_width, height);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     set_colour(cr, 0xFFFFFF);
     cairo_fill(cr);
@@ -209,7 +209,7 @@ void strip_window(cairo_t* cr, double x, double y, double width, double height, 
 
 void lubber_line(cairo_t* cr, double x, double top, double bottom)
 {
-    cairo_rectangle(cr, x - 1, top, 3, bottom - top);
+    cairo_rectangle(cr, x - lubber_width / 2, top, lubber_width, bottom - top);
     set_colour(cr, index_colour);
     cairo_fill(cr);
 }
@@ -229,11 +229,11 @@ void paint_gyro_compass_face(cairo_t* cr, int width, int height)
     rounded_rectangle(cr, window.x - 4, window.y - 4, window_width + 8, window_height + 8, 5);
     set_colour(cr, 0x19191B);
     cairo_fill(cr);
-    lubber_line(cr, window.x + std::floor(window_width / 2.0), window.y, window.y + window_height);
+    lubber_line(cr, window.x + window_width / 2.0, window.y, window.y + window_height);
     for (double y : {window.y - 4, window.y + window_height + 4}) {
         const double tip = y + (y < window.y ? 3 : -3);
         const double base = y + (y < window.y ? -5 : 5);
-        const double middle = window.x + std::floor(window_width / 2.0) + 0.5;
+        const double middle = window.x + window_width / 2.0;
         cairo_move_to(cr, middle, tip);
         cairo_line_to(cr, middle - 5, base);
         cairo_line_to(cr, middle + 5, base);
@@ -254,7 +254,8 @@ void paint_gyro_compass_face(cairo_t* cr, int width, int height)
 
 void paint_gyro_compass_strip(cairo_t* cr, int, int)
 {
-    paint_strip(cr, gyro_compass_strip, {.long_mark = 8, .short_mark = 5, .number_y = 20, .number_size = 13, .small_number_size = 9});
+    paint_strip(cr, gyro_compass_strip,
+                {.long_mark = 8, .short_mark = 5, .number_y = 20, .number_size = 13, .small_number_size = 9});
 }
 
 void paint_gyro_compass_window(cairo_t* cr, int width, int height)
@@ -287,7 +288,7 @@ void paint_magnetic_compass_face(cairo_t* cr, int width, int height)
     rounded_rectangle(cr, x, y, w, h, 4);
     set_colour(cr, 0x0C0C0D);
     cairo_fill(cr);
-    lubber_line(cr, std::floor(magnetic_compass_strip.window_width / 2.0), y, y + h);
+    lubber_line(cr, magnetic_compass_window.x + magnetic_compass_strip.window_width / 2.0, y, y + h);
 
     // The compensator plate below the card.
     rounded_rectangle(cr, 22, 82, 67, 20, 3);

@@ -164,7 +164,8 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
     set_colour_bgr(cr, string.text_colour);
-    cairo_move_to(cr, position.x + (box.width - advance) / 2, position.y + (box.height + font.ascent - font.descent) / 2);
+    cairo_move_to(cr, position.x + (box.width - advance) / 2,
+                  position.y + (box.height + font.ascent - font.descent) / 2);
     for (const Run& run : runs) {
         select_family(cr, run.family, weight);
         cairo_show_text(cr, run.text.c_str());

@@ -271,21 +271,24 @@ TEST_P(HeadingPainted, HeadingsComeToTheIndex)
     host.variables().set(bug_setting, c.heading + 180);  // out of the way
     host.variables().set(magnetic_heading, c.heading);
     frame_with(gyro_heading, c.heading);
-    constexpr int scale = 4;
-    auto shown = [&](const host::PlacedGauge& gauge, double x, double y) {
-        const host::Picture picture = host::Renderer().render(gauge, host::Renderer().gauge_size(gauge).width * scale);
-        return brightness(picture.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)) & 0xFFFFFF);
+    // On the card's marks under the top index, and on the strips' marks for
+    // five degrees less: 5 x 1.6 strip pixels right of the gyro compass's
+    // lubber line, 5 x 420 / 360 right of the magnetic compass's.
+    struct Place {
+        const host::PlacedGauge& gauge;
+        double x, y;
     };
-    const double card_top = 145 - 117;  // within the long and the short marks
-    const double gyro_strip_mark = 35 + 31 + 5 * 1.6;  // 1.6 strip pixels per degree, 5 px marks
-    const double magnetic_strip_mark = 55.5 + 5 * (420.0 / 360);  // 21 px marks from 14
-    for (const auto& [name, brightness_there] :
-         {std::pair{"card", shown(gyro, 143, card_top)}, std::pair{"gyro strip", shown(gyro_compass, gyro_strip_mark, 16)},
-          std::pair{"magnetic strip", shown(magnetic_compass, magnetic_strip_mark, 18)}}) {
+    constexpr int scale = 4;
+    for (const Place& place : {Place{gyro, 143, 145 - 117}, Place{gyro_compass, 35 + 31 + 5 * 1.6, 16},
+                               Place{magnetic_compass, 55.5 + 5 * 420.0 / 360, 18}}) {
+        host::Renderer renderer;
+        const host::Picture picture = renderer.render(place.gauge, renderer.gauge_size(place.gauge).width * scale);
+        const std::uint32_t there =
+            brightness(picture.pixel(static_cast<int>(place.x * scale), static_cast<int>(place.y * scale)) & 0xFFFFFF);
         if (c.mark) {
-            EXPECT_GE(brightness_there, 150u) << name;
+            EXPECT_GE(there, 150u) << place.gauge.name();
         } else {
-            EXPECT_LE(brightness_there, 80u) << name;
+            EXPECT_LE(there, 80u) << place.gauge.name();
         }
     }
 }
