@@ -135,7 +135,12 @@ StaticImage gyro_face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const gyro_root[] = {&gyro_face.header};
+// The root slot with the gauge's name right after it; the host reads the
+// one slot only.
+const struct {
+    ElementHeader* const root;
+    char name[sizeof "Directionnal_Gyro"];
+} gyro_root_and_name = {&gyro_face.header, "Directionnal_Gyro"};
 
 // Boxes are x, y, width, height; a child's box is relative to its parent's.
 MouseArea gyro_mouse[] = {
@@ -262,8 +267,8 @@ MouseArea magnetic_compass_mouse[] = {
 Gauge<800> directional_gyro_gauge = {
     .header = {
         .version = 800,
-        .name = "Directionnal_Gyro",
-        .root = gyro_root,
+        .name = gyro_root_and_name.name,
+        .root = &gyro_root_and_name.root,
         .default_width_mm = 100,
         .mouse_areas = gyro_mouse,
     },
