@@ -41,7 +41,7 @@ ON_BOTH_BACKENDS(Altimeter);
 enum Needle { ten_thousands, thousands, hundreds, knob };
 enum Disc { inch_disc, millibar_disc };
 
-TEST_P(Altimeter, ElementsAndAreasAreAsSpecified)
+TEST_P(Altimeter, ElementsAndMouseAreasInTheirOrder)
 {
     using K = ElementKind;
     expect_elements(brimsett, gauge.description(), {

@@ -42,7 +42,7 @@ protected:
 using Attitude = OnBoth<AttitudeFixture>;
 ON_BOTH_BACKENDS(Attitude);
 
-TEST_P(Attitude, ElementsAndAreasAreAsSpecified)
+TEST_P(Attitude, ElementsAndMouseAreasInTheirOrder)
 {
     using K = ElementKind;
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> gyro_failures = {{8, 0}, {2, 0}, {4, 0}};

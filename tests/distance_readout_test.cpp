@@ -43,7 +43,7 @@ protected:
 using DistanceReadout = OnBoth<DistanceReadoutFixture>;
 ON_BOTH_BACKENDS(DistanceReadout);
 
-TEST_P(DistanceReadout, ElementsAndAreasAreAsSpecified)
+TEST_P(DistanceReadout, ElementsAndMouseAreasInTheirOrder)
 {
     using K = ElementKind;
     constexpr std::uint32_t none = 0xFFFFFFFF;

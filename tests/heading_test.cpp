@@ -50,7 +50,7 @@ ON_BOTH_BACKENDS(Heading);
 
 enum GyroNeedle { bug, adjustment_knob, bug_knob };
 
-TEST_P(Heading, ElementsAndAreasAreAsSpecified)
+TEST_P(Heading, ElementsAndMouseAreasInTheirOrder)
 {
     using K = ElementKind;
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> gyro_failures = {{20, 1}, {11, 1}};

@@ -2,7 +2,7 @@
 
 // What the flight instruments' suites check the same way: each gauge's
 // header, element tree and mouse areas against rows written out as the
-// gauge is specified, directions on the screen, and the painted bitmaps.
+// gauge is built, directions on the screen, and the painted bitmaps.
 
 #include "host/bitmaps.h"
 #include "tests/host_test.h"
@@ -34,9 +34,10 @@ inline double turn_between(double from, double to)
     return std::remainder(to - from, 360.0);
 }
 
-// One element as the gauge is specified: its place in the drawing order
-// (depth), its bitmap and the bitmap's pixel size (each image's, for an
-// icon; 0, 0 for a string), the window's size for sprites and moving images.
+// One element of a gauge, in a row that reads straight across: its depth in
+// the drawing order, its bitmap and the bitmap's pixel size (each image's,
+// for an icon; 0, 0 for a string), the window's size for sprites and moving
+// images.
 struct ElementRow {
     int depth;
     frame::ElementKind kind;
@@ -110,7 +111,7 @@ inline void expect_elements(const host::Module& module, const host::GaugeDescrip
     }
 }
 
-// One mouse area as the gauge is specified.
+// One mouse area of a gauge.
 struct AreaRow {
     frame::AreaKind kind;
     frame::Box box;

@@ -52,7 +52,7 @@ enum CourseNeedle { course_needle, glide_slope_needle, course_knob };
 enum AdfNeedle { adf_pointer, adf_knob };
 enum RmiNeedle { rmi_card, wide_pointer, narrow_pointer };
 
-TEST_P(RadioNavigation, ElementsAndAreasAreAsSpecified)
+TEST_P(RadioNavigation, ElementsAndMouseAreasInTheirOrder)
 {
     using K = ElementKind;
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> list_f = {{14, 2}, {21, 2}, {20, 1}};

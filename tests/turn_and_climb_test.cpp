@@ -49,7 +49,7 @@ protected:
 using TurnAndClimb = OnBoth<TurnAndClimbFixture>;
 ON_BOTH_BACKENDS(TurnAndClimb);
 
-TEST_P(TurnAndClimb, ElementsAndAreasAreAsSpecified)
+TEST_P(TurnAndClimb, ElementsAndMouseAreasInTheirOrder)
 {
     using K = ElementKind;
     expect_elements(brimsett, turn.description(), {
@@ -183,7 +183,7 @@ INSTANTIATE_ON_BOTH_BACKENDS(
                       ClimbCase{"Descent2000", host_units(-2000), 263, 163},
                       ClimbCase{"PastTheClimbStop", 5000, 262, 121},
                       ClimbCase{"PastTheDescentStop", -5000, 263, 163},
-                      ClimbCase{"TableValuesAsSpecified", 2600.9599167692827, 262, 121},
+                      ClimbCase{"TableValueOfClimb2000", 2600.9599167692827, 262, 121},
                       ClimbCase{"NotANumberCountsLevel", not_a_number, 20, 142}));
 
 TEST_P(TurnAndClimb, Climb500LiesHalfwayBetweenZeroAnd1000)
