@@ -29,11 +29,17 @@ struct Artwork {
 
 // Each family of gauges paints its own bitmaps.
 std::vector<Artwork> airspeed_artwork();
-std::vector<Artwork> panel_artwork();
+std::vector<Artwork> altimeter_artwork();
+std::vector<Artwork> attitude_artwork();
+std::vector<Artwork> distance_readout_artwork();
+std::vector<Artwork> heading_artwork();
 std::vector<Artwork> lever_artwork();
+std::vector<Artwork> panel_artwork();
+std::vector<Artwork> radio_navigation_artwork();
 std::vector<Artwork> readout_artwork();
 std::vector<Artwork> selector_artwork();
 std::vector<Artwork> toggle_switch_artwork();
+std::vector<Artwork> turn_and_climb_artwork();
 
 // The click of the sound-bearing switches: 16-bit mono samples at 22050 per second.
 std::vector<std::int16_t> click_samples();

@@ -35,6 +35,12 @@ std::vector<art::Artwork> brimsett_artwork()
         art::toggle_switch_artwork(),
         art::selector_artwork(),
         art::lever_artwork(),
+        art::altimeter_artwork(),
+        art::attitude_artwork(),
+        art::distance_readout_artwork(),
+        art::heading_artwork(),
+        art::radio_navigation_artwork(),
+        art::turn_and_climb_artwork(),
     });
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 namespace host {
 namespace {
@@ -25,28 +26,47 @@ template <typename... Ts> struct Overloaded : Ts... {
 
 // Faces that the modules' strings and the registration plate's parameter
 // text name, and the Debian fonts that stand in for them (packages
-// fonts-dseg, fonts-liberation2 and fonts-dejavu-core).
+// fonts-dseg, fonts-liberation2 and fonts-dejavu-core). A segment font draws
+// some characters unlike themselves: the seven-segment font's letters, the
+// fourteen-segment font's angles for "<" and ">". Those, and any character
+// a family lacks, are drawn in its fallback family.
 struct FontSubstitute {
     std::string_view face;
     std::string_view family;
+    std::string_view fallback = "Liberation Sans";
+    std::string_view drawn_by_fallback;
     bool bold = false;  // drawn bold at any weight
 };
+constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr FontSubstitute font_substitutes[] = {
-    {.face = "Glass Gauge", .family = "DSEG14 Classic"},     // red segment readouts
-    {.face = "Quartz", .family = "DSEG7 Classic"},           // numeric segment readouts
-    {.face = "Arial", .family = "Liberation Sans"},          // metric-compatible sans
+    // red segment readouts with letters
+    {.face = "Glass Gauge", .family = "DSEG14 Classic", .fallback = "Liberation Sans", .drawn_by_fallback = "<>"},
+    // numeric segment readouts; their labels in fourteen segments
+    {.face = "Quartz", .family = "DSEG7 Classic", .fallback = "DSEG14 Classic", .drawn_by_fallback = letters},
+    {.face = "Arial", .family = "Liberation Sans"},                    // metric-compatible sans
     {.face = "Arial Black", .family = "Liberation Sans", .bold = true},  // its heaviest style
-    {.face = "Times New Roman", .family = "Liberation Serif"},  // metric-compatible serif
-    {.face = "Courier New", .family = "Liberation Mono"},       // metric-compatible typewriter face
-    {.face = "Verdana", .family = "DejaVu Sans"},               // the same wide, open screen sans
+    {.face = "Times New Roman", .family = "Liberation Serif"},         // metric-compatible serif
+    {.face = "Courier New", .family = "Liberation Mono"},              // metric-compatible typewriter face
+    {.face = "Verdana", .family = "DejaVu Sans"},                      // the same wide, open screen sans
 };
-constexpr std::string_view fallback_family = "Liberation Sans";
+constexpr FontSubstitute any_other_face = {.family = "Liberation Sans"};
+// Draws what neither a family nor its fallback has.
+constexpr std::string_view last_resort_family = "Liberation Sans";
 constexpr std::uint32_t least_bold_weight = 600;
 
 bool same_face(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::ranges::equal(a, b, {}, lower, lower);
+}
+
+// Face names match whatever their case, as on Windows.
+const FontSubstitute& substitute_for(std::string_view face)
+{
+    for (const FontSubstitute& substitute : font_substitutes) {
+        if (same_face(substitute.face, face)) return substitute;
+    }
+    return any_other_face;
 }
 
 double held(double offset)
@@ -65,9 +85,66 @@ void paint_image(cairo_t* cr, cairo_surface_t* image, double x, double y)
     cairo_paint(cr);
 }
 
+// Part of a line that one family draws.
+struct Run {
+    std::string text;  // UTF-8
+    std::string family;
+};
+
+void select_family(cairo_t* cr, std::string_view family, bool bold)
+{
+    cairo_select_font_face(cr, std::string(family).c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+}
+
+// Whether the family that fontconfig gives for the name has a glyph for
+// the character (the missing glyph is glyph 0).
+bool has_glyph(cairo_t* cr, std::string_view family, bool bold, const std::string& character)
+{
+    select_family(cr, family, bold);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+        cairo_get_scaled_font(cr), 0, 0, character.data(), static_cast<int>(character.size()), &glyphs, &count,
+        nullptr, nullptr, nullptr);
+    const bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
+    cairo_glyph_free(glyphs);
+    return found;
+}
+
+// The line cut into runs of characters that one family draws.
+std::vector<Run> runs_of(cairo_t* cr, std::string_view latin1, const FontSubstitute& substitute, bool bold)
+{
+    std::vector<Run> runs;
+    for (const char c : latin1) {
+        const std::string character = utf8_from_latin1(std::string_view(&c, 1));
+        std::string_view family = substitute.family;
+        if (substitute.drawn_by_fallback.find(c) != std::string_view::npos ||
+            !has_glyph(cr, family, bold, character)) {
+            family = has_glyph(cr, substitute.fallback, bold, character) ? substitute.fallback : last_resort_family;
+        }
+        if (runs.empty() || runs.back().family != family) runs.push_back({.text = {}, .family = std::string(family)});
+        runs.back().text += character;
+    }
+    return runs;
+}
+
+double advance_of(cairo_t* cr, const std::vector<Run>& runs, bool bold)
+{
+    double advance = 0;
+    for (const Run& run : runs) {
+        select_family(cr, run.family, bold);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, run.text.c_str(), &extents);
+        advance += extents.x_advance;
+    }
+    return advance;
+}
+
 // The text centred on one line in the box, over its background colour
 // unless that is black on a transparent element. The size fills 80 % of the
-// box height, smaller when the line would not fit the box's width.
+// box height, smaller when the line would not fit the box's width; the
+// baseline is the substitute family's, whichever family draws a character.
 void draw_string(cairo_t* cr, const Element& element, const std::string& text)
 {
     const StringFields& string = element.as<StringFields>();
@@ -75,7 +152,6 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
     const Size box = string.box;
     const std::uint32_t flags = element.image_flags;
     const std::uint32_t background = string.background_colour;
-    const std::uint32_t colour = string.text_colour;
     if (box.width <= 0 || box.height <= 0) return;
 
     cairo_save(cr);
@@ -86,26 +162,27 @@ void draw_string(cairo_t* cr, const Element& element, const std::string& text)
         cairo_paint(cr);
     }
 
-    const FontChoice face = font_for(string.font_face, string.font_weight);
-    const std::string family(face.family);
-    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           face.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    const std::string line = utf8_from_latin1(text);
+    const FontSubstitute& substitute = substitute_for(string.font_face);
+    const bool bold = font_for(string.font_face, string.font_weight).bold;
     double size = std::min(box.height * 0.8, largest_font_pixels);
     cairo_set_font_size(cr, size);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, line.c_str(), &extents);
-    if (extents.x_advance > box.width) {
-        size *= box.width / extents.x_advance;
+    const std::vector<Run> runs = runs_of(cr, text, substitute, bold);
+    double advance = advance_of(cr, runs, bold);
+    if (advance > box.width) {
+        size *= box.width / advance;
         cairo_set_font_size(cr, size);
-        cairo_text_extents(cr, line.c_str(), &extents);
+        advance = advance_of(cr, runs, bold);
     }
+    select_family(cr, substitute.family, bold);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
-    set_colour_bgr(cr, colour);
-    cairo_move_to(cr, position.x + (box.width - extents.x_advance) / 2,
+    set_colour_bgr(cr, string.text_colour);
+    cairo_move_to(cr, position.x + (box.width - advance) / 2,
                   position.y + (box.height + font.ascent - font.descent) / 2);
-    cairo_show_text(cr, line.c_str());
+    for (const Run& run : runs) {
+        select_family(cr, run.family, bold);
+        cairo_show_text(cr, run.text.c_str());
+    }
     cairo_restore(cr);
 }
 
@@ -194,11 +271,8 @@ std::string utf8_from_latin1(std::string_view text)
 
 FontChoice font_for(std::string_view face, std::uint32_t weight)
 {
-    const bool heavy = weight >= least_bold_weight;
-    for (const FontSubstitute& substitute : font_substitutes) {
-        if (same_face(substitute.face, face)) return {.family = substitute.family, .bold = heavy || substitute.bold};
-    }
-    return {.family = fallback_family, .bold = heavy};
+    const FontSubstitute& substitute = substitute_for(face);
+    return {.family = substitute.family, .bold = weight >= least_bold_weight || substitute.bold};
 }
 
 // --- Renderer ------------------------------------------------------------------

@@ -17,25 +17,44 @@ struct DemoValue {
     double value;
 };
 
-// Units are the host's: knots, metres, metres per second, radians, degrees;
-// switches read 0 off and 1 on; handles 0 .. 16383; engine levers 0 .. 1.
+// Units are the host's: knots, feet, metres, metres per second, radians,
+// degrees; switches read 0 off and 1 on; handles 0 .. 16383; engine levers
+// 0 .. 1. Level at 4,500 ft on the GPS leg's track, 25 NM from the VOR ahead.
 constexpr DemoValue cruise[] = {
     {.token = 1, .value = 1200},       // tick counter
     {.token = 10, .value = 0},         // panel lights
     {.token = 11, .value = 1},         // strobe lights
     {.token = 13, .value = 0},         // pitot heat
     {.token = 14, .value = 0},         // landing lights
+    {.token = 22, .value = 0},         // ADF card setting, deg
+    {.token = 39, .value = 18},        // ADF bearing from the nose, deg
     {.token = 61, .value = 105},       // indicated airspeed, kt
+    {.token = 65, .value = 65},        // vertical speed, m/s x 256 (50 ft/min)
+    {.token = 69, .value = 6},         // slip ball, host units
+    {.token = 70, .value = 40},        // rate of turn, x 256
+    {.token = 74, .value = 4520},      // indicated altitude, ft
+    {.token = 75, .value = 1013.2},    // pressure setting, mb
+    {.token = 76, .value = 29.92},     // pressure setting, inHg
+    {.token = 78, .value = 2},         // pitch, deg
+    {.token = 80, .value = 3},         // bank, deg
+    {.token = 83, .value = 64},        // magnetic heading, deg
+    {.token = 84, .value = 66},        // gyro heading, deg
+    {.token = 85, .value = 0},         // gyro adjustment, host units
     {.token = 329, .value = 0},        // flap handle: up
     {.token = 331, .value = 0},        // wheels handle: up
     {.token = 364, .value = 1},        // battery master
     {.token = 368, .value = 1},        // beacon lights
+    {.token = 372, .value = 25.0},     // DME distance, NM
+    {.token = 373, .value = 110},      // DME ground speed, kt
+    {.token = 374, .value = 14},       // DME time, min
     {.token = 399, .value = 1},        // left magneto
     {.token = 400, .value = 1},        // right magneto
     {.token = 401, .value = 0},        // starter
+    {.token = 550, .value = 2},        // VOR bearing from the nose, deg
     {.token = 558, .value = 0.75},     // throttle lever
     {.token = 559, .value = 0.85},     // propeller lever
     {.token = 560, .value = 0.9},      // mixture lever
+    {.token = 612, .value = 0},        // miniature aircraft height, host units
     {.token = 619, .value = 1},        // navigation lights
     {.token = 740, .value = 1},        // avionics master
     {.token = 832, .value = 56.6},     // ground speed, m/s (110 kt)
@@ -44,6 +63,12 @@ constexpr DemoValue cruise[] = {
     {.token = 837, .value = -900},     // cross-track error, m
     {.token = 847, .value = 68},       // desired track, deg
     {.token = 848, .value = 1},        // navigation source: GPS
+    {.token = 849, .value = -0.15},    // course deviation, full scale 1
+    {.token = 850, .value = 0},        // glide slope deviation, full scale 1
+    {.token = 852, .value = 0},        // glide slope flag image: in view, no glide slope
+    {.token = 853, .value = 1},        // navigation flag image: stowed
+    {.token = 854, .value = 68},       // selected course, deg
+    {.token = 855, .value = 70},       // heading bug, deg
 };
 
 // Tokens the host keeps as unsigned 32-bit integers.
@@ -51,9 +76,10 @@ struct DemoInteger {
     std::uint32_t token;
     std::uint32_t value;
 };
-
 constexpr DemoInteger cruise_integers[] = {
+    {.token = 46, .value = 0},   // navigation flags: the RMI's narrow pointer not parked
     {.token = 307, .value = 2},  // fuel selector: front tank
+    {.token = 355, .value = 1},  // DME source: the first radio
 };
 constexpr std::uint32_t next_waypoint = 839;
 constexpr const char* next_waypoint_ident = "KPDX";

@@ -2,12 +2,24 @@
 
 // Flight instruments of Brimsett, and the dial tables that both the module
 // and the art generator read: a painted mark sits where its table entry
-// sends the needle.
+// sends the needle. Each family of instruments keeps its tables in a header
+// of its own, included here.
 
 #include "frame/records.h"
+#include "instruments/altimeter.h"
+#include "instruments/attitude.h"
 #include "instruments/bitmaps.h"
+#include "instruments/distance_readout.h"
+#include "instruments/heading.h"
+#include "instruments/radio_navigation.h"
+#include "instruments/turn_and_climb.h"
 
 #include <iterator>
+
+// Click masks of the instruments' areas: a button answers each click; a knob
+// half that steps a value steps it again while the button is held.
+inline constexpr std::uint32_t button_click = frame::mouse_left_click;
+inline constexpr std::uint32_t stepping_click = frame::mouse_left_click | frame::mouse_left_repeat;
 
 extern frame::Gauge<800> airspeed_kts_gauge;
 extern frame::Gauge<800> airspeed_mph_gauge;

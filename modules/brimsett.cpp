@@ -7,22 +7,33 @@
 
 using namespace frame;
 
-GAUGE_EXPORT ModuleLinkage<28> Linkage;
+GAUGE_EXPORT ModuleLinkage<39> Linkage;
 
-ModuleLinkage<28> Linkage = {
+ModuleLinkage<39> Linkage = {
     .module_id = frame::module_id,
     .init = module_init,
     .deinit = module_init,  // one empty routine serves for both
     .module_version = 0x800,
     .gauges = {
+        &turn_coordinator_gauge.header,
         &thrust_controls_gauge.header,
         &battery_switch_gauge.header,
         &registration_gauge.header,
+        &vertical_speed_gauge.header,
         &airspeed_mph_gauge.header,
         &airspeed_kts_gauge.header,
+        &magnetic_compass_gauge.header,
+        &altimeter_gauge.header,
         &flaps_gauge.header,
+        &attitude_gauge.header,
+        &gyro_compass_gauge.header,
+        &directional_gyro_gauge.header,
         &landing_gear_gauge.header,
         &fuel_selector_gauge.header,
+        &distance_readout_gauge.header,
+        &course_indicator_gauge.header,
+        &rmi_gauge.header,
+        &adf_indicator_gauge.header,
         &tank_selector_gauge.header,
         &magnetos_switch_gauge.header,
         &panel_lights_switch_gauge.header,

@@ -9,6 +9,7 @@
 #include "tests/host_test.h"
 #include "win32/environment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -284,6 +285,40 @@ INSTANTIATE_ON_BOTH_BACKENDS(Readout,
                                            ReadoutCase{"FullWidth", "DIS 88NM", true},
                                            ReadoutCase{"LongerThanTheBuffer", "XTK 12.3 NM LEFT", true},
                                            ReadoutCase{"HighBytes", "\xB0\xFF\x80", false}));
+
+// The GPS readout's arrow (" -> KPDX"): the fourteen-segment font's own ">"
+// is an angle open at the top right; the readout must show a chevron
+// pointing right, its point at mid-height and both its ends at the left.
+TEST_P(FixturePicture, GreaterThanSignPointsRight)
+{
+    host.variables().set_text(token_readout, ">");
+    host.run_frame();
+    constexpr int scale = 8;
+    const host::Picture picture = renderer.render(gauge, 100 * scale);
+    auto red = [&](int x, int y) { return ((picture.pixel(x, y) >> 16) & 0xFF) >= 0x80; };
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = readout_y * scale; y < (readout_y + readout_height) * scale; ++y) {
+        for (int x = readout_x * scale; x < (readout_x + readout_width) * scale; ++x) {
+            if (!red(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GT(right, left) << "no red ink";
+    const int third = (bottom - top) / 3;
+    const int middle = (left + right) / 2;
+    int point_off_the_middle = 0, ends_at_the_right = 0;
+    for (int y = top; y <= bottom; ++y) {
+        if (red(right, y) && (y <= top + third || y >= bottom - third)) ++point_off_the_middle;
+    }
+    for (int x = middle; x <= right; ++x) {
+        if (red(x, top) || red(x, bottom)) ++ends_at_the_right;
+    }
+    EXPECT_EQ(point_off_the_middle, 0);
+    EXPECT_EQ(ends_at_the_right, 0);
+}
 
 TEST_P(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
 {

@@ -1,0 +1,170 @@
+#include "art/instrument_drawing.h"
+
+#include "art/artwork.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace art {
+
+Spot polar(Spot centre, double direction, double radius)
+{
+    const double radians = direction * pi / 180.0;
+    return {centre.x + radius * std::sin(radians), centre.y - radius * std::cos(radians)};
+}
+
+double direction_to(Spot from, Spot to)
+{
+    const double degrees = std::atan2(to.x - from.x, from.y - to.y) * 180.0 / pi;
+    return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
+{
+    const Spot from = polar(centre, direction, inner);
+    const Spot to = polar(centre, direction, outer);
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold)
+{
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, turn * pi / 180.0);
+    centred_text(cr, text, 0, 0, size, bold);
+    cairo_restore(cr);
+}
+
+void dial_face(cairo_t* cr, Spot centre, double radius)
+{
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_pattern_t* shade =
+        cairo_pattern_create_radial(centre.x, centre.y - radius / 3, radius / 12, centre.x, centre.y, radius);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.16, 0.16, 0.17);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.09, 0.09, 0.10);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
+void instrument_case(cairo_t* cr, int width, int height, Spot centre, double glass_radius, double bezel_radius)
+{
+    const double corner = std::min(width, height) * 0.06;
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    cairo_arc_negative(cr, centre.x, centre.y, bezel_radius, 2 * pi, 0);
+    set_colour(cr, 0x2A2A2C);
+    cairo_fill(cr);
+
+    const double inset = std::min(width, height) * 0.065;
+    const double screw = std::min(width, height) * 0.025;
+    for (double x : {inset, width - inset}) {
+        for (double y : {inset, height - inset}) {
+            cairo_arc(cr, x, y, screw, 0, 2 * pi);
+            set_colour(cr, 0x5E5E62);
+            cairo_fill(cr);
+            cairo_move_to(cr, x - screw * 0.7, y - screw * 0.7);
+            cairo_line_to(cr, x + screw * 0.7, y + screw * 0.7);
+            set_colour(cr, 0x222224);
+            cairo_set_line_width(cr, std::max(1.0, screw * 0.3));
+            cairo_stroke(cr);
+        }
+    }
+
+    cairo_arc(cr, centre.x, centre.y, bezel_radius, 0, 2 * pi);
+    cairo_arc_negative(cr, centre.x, centre.y, glass_radius, 2 * pi, 0);
+    cairo_pattern_t* shade =
+        cairo_pattern_create_linear(centre.x - bezel_radius, centre.y - bezel_radius, centre.x + bezel_radius,
+                                    centre.y + bezel_radius);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.55, 0.55, 0.58);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.14, 0.14, 0.15);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+
+    cairo_arc(cr, centre.x, centre.y, glass_radius + 0.5, 0, 2 * pi);
+    set_colour(cr, 0x0E0E10);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void knob(cairo_t* cr, Spot centre, double radius, std::uint32_t index)
+{
+    const int ridges = 24;
+    for (int i = 0; i < ridges; ++i) {
+        const double from = 2 * pi * i / ridges;
+        cairo_arc(cr, centre.x, centre.y, radius, from, from + pi / ridges);
+        cairo_arc(cr, centre.x, centre.y, radius - 1.5, from + pi / ridges, from + 2 * pi / ridges);
+    }
+    cairo_close_path(cr);
+    set_colour(cr, 0x3C3C40);
+    cairo_fill(cr);
+
+    cairo_arc(cr, centre.x, centre.y, radius - 3, 0, 2 * pi);
+    cairo_pattern_t* shade = cairo_pattern_create_radial(centre.x - radius / 3, centre.y - radius / 3, 1, centre.x,
+                                                         centre.y, radius);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.40, 0.40, 0.43);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.13, 0.13, 0.14);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+
+    cairo_move_to(cr, centre.x + radius * 0.25, centre.y);
+    cairo_line_to(cr, centre.x + radius - 3, centre.y);
+    set_colour(cr, index);
+    cairo_set_line_width(cr, std::max(2.0, radius * 0.12));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+void pointer(cairo_t* cr, double tail_x, double tip_x, double y, double half_width, std::uint32_t colour)
+{
+    const double shoulder = tip_x - (tip_x - tail_x) * 0.2;
+    cairo_move_to(cr, tail_x, y - half_width * 0.8);
+    cairo_line_to(cr, shoulder, y - half_width * 0.6);
+    cairo_line_to(cr, tip_x, y);
+    cairo_line_to(cr, shoulder, y + half_width * 0.6);
+    cairo_line_to(cr, tail_x, y + half_width * 0.8);
+    cairo_close_path(cr);
+    set_colour(cr, colour);
+    cairo_fill(cr);
+}
+
+std::string compass_label(int degrees)
+{
+    switch (degrees % 360) {
+    case 0:
+        return "N";
+    case 90:
+        return "E";
+    case 180:
+        return "S";
+    case 270:
+        return "W";
+    }
+    return std::to_string(degrees % 360 / 10);
+}
+
+void compass_card(cairo_t* cr, Spot centre, const CompassCard& card)
+{
+    cairo_arc(cr, centre.x, centre.y, card.radius, 0, 2 * pi);
+    set_colour(cr, face_colour);
+    cairo_fill(cr);
+
+    set_colour(cr, marking_colour);
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+        const bool long_mark = degrees % 10 == 0;
+        radial_line(cr, centre, degrees, card.radius - (long_mark ? card.long_mark : card.short_mark),
+                    card.radius - 0.5, long_mark ? 2.0 : 1.3);
+    }
+    for (int degrees = 0; degrees < 360; degrees += 30) {
+        const bool cardinal = degrees % 90 == 0;
+        turned_text(cr, compass_label(degrees), polar(centre, degrees, card.number_radius), degrees,
+                    card.number_size * (cardinal ? 1.1 : 1.0), true);
+    }
+}
+
+}  // namespace art
