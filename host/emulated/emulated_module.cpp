@@ -33,20 +33,6 @@ constexpr std::uint32_t highest_image_end = 0x7FFF0000;
 constexpr std::size_t most_tls_callbacks = 64;
 constexpr std::size_t most_service_arguments = 4;
 
-std::vector<unsigned char> file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw ModuleFault(path + ": cannot be read (" + std::strerror(errno) + ")");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ModuleFault(path + ": cannot be read (not a file)");
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        throw ModuleFault(path + ": cannot be read");
-    }
-    return bytes;
-}
-
 std::uint32_t page_rounded(std::uint32_t size)
 {
     return (size + emulated::page_size - 1) / emulated::page_size * emulated::page_size;
@@ -75,7 +61,7 @@ std::uint32_t module_word(Address address, const char* what)
 
 class EmulatedModule final : public ModuleBackend {
 public:
-    EmulatedModule(const std::string& path, const std::vector<unsigned char>& file);
+    EmulatedModule(const std::string& path, std::span<const unsigned char> file);
     ~EmulatedModule() override;
 
     const frame::RecordLayout& layout() const override { return frame::image32; }
@@ -114,7 +100,7 @@ private:
     bool attached_ = false;
 };
 
-EmulatedModule::EmulatedModule(const std::string& path, const std::vector<unsigned char>& file)
+EmulatedModule::EmulatedModule(const std::string& path, std::span<const unsigned char> file)
     : path_(path), image_(path, file), base_(choose_base())
 {
     map_image();
@@ -172,8 +158,7 @@ void EmulatedModule::map_image()
 {
     const std::uint32_t size = page_rounded(image_.size());
     const std::span<unsigned char> memory =
-        process_.memory().map(base_, size, emulated::page_read_write, Memory::Kind::image);
-    std::memcpy(memory.data(), image_.bytes().data(), image_.size());
+        process_.memory().map(base_, image_.take_pages(), emulated::page_read_write, Memory::Kind::image);
 
     const std::uint32_t delta = base_ - image_.preferred_base();
     if (delta != 0) {
@@ -382,7 +367,8 @@ Address EmulatedModule::service_table(PanelServices& services)
 
 std::unique_ptr<ModuleBackend> load_emulated_module(const std::string& path)
 {
-    return std::make_unique<EmulatedModule>(path, file_bytes(path));
+    const emulated::MappedFile file(path);
+    return std::make_unique<EmulatedModule>(path, file.bytes());
 }
 
 }  // namespace host

@@ -53,16 +53,21 @@ Memory::~Memory()
 
 std::span<unsigned char> Memory::map(Address base, std::uint32_t size, std::uint32_t protection, Kind kind)
 {
-    if (base % page_size != 0 || size % page_size != 0 || size == 0 || !free(base, size)) {
+    if (size % page_size != 0) throw ModuleFault("cannot map " + std::to_string(size) + " bytes at " + hex_address(base));
+    // Pages the host touches only when something uses them.
+    return map(base, Pages(size), protection, kind);
+}
+
+std::span<unsigned char> Memory::map(Address base, Pages pages, std::uint32_t protection, Kind kind)
+{
+    const std::uint32_t size = static_cast<std::uint32_t>((pages.size() + page_size - 1) / page_size * page_size);
+    if (base % page_size != 0 || size == 0 || !free(base, size)) {
         throw ModuleFault("cannot map " + std::to_string(size) + " bytes at " + hex_address(base));
     }
-    // Pages the host touches only when something uses them.
-    void* host = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (host == MAP_FAILED) throw ModuleFault("no host memory for " + std::to_string(size) + " bytes");
-    if (uc_mem_map_ptr(engine_, base, size, emulator_rights(protection), host) != UC_ERR_OK) {
-        munmap(host, size);
+    if (uc_mem_map_ptr(engine_, base, size, emulator_rights(protection), pages.data()) != UC_ERR_OK) {
         throw ModuleFault("the emulator cannot map " + hex_address(base));
     }
+    unsigned char* host = pages.release();
     const Region region = {
         .base = base,
         .size = size,

@@ -6,6 +6,8 @@
 // emulator enforces and VirtualProtect and VirtualQuery see.
 
 #include <cstddef>
+#include "host/emulated/pages.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -56,6 +58,10 @@ public:
     // Maps zero-filled pages; base and size are page multiples and the pages
     // must be free.
     std::span<unsigned char> map(Address base, std::uint32_t size, std::uint32_t protection, Kind kind);
+
+    // Maps pages that already hold their bytes (a laid-out image), taking
+    // them over; base is a page multiple and the pages must be free.
+    std::span<unsigned char> map(Address base, Pages pages, std::uint32_t protection, Kind kind);
 
     // Whether no page of [base, base + size) is mapped.
     bool free(Address base, std::uint64_t size) const;

@@ -143,7 +143,8 @@ void PeImage::read_headers(std::span<const unsigned char> file)
     if (preferred_base_ % 0x10000 != 0) refuse("image base " + hex(preferred_base_) + " is not a multiple of 64 KiB");
     if (image_size == 0 || image_size > largest_image) refuse("image size " + hex(image_size) + " is out of range");
     if (headers_size > image_size || headers_size > file.size()) refuse("the headers run past the image or the file");
-    image_.assign(image_size, 0);
+    pages_ = Pages(image_size);
+    image_ = {pages_.data(), pages_.size()};
 
     const std::size_t directory_count = std::min<std::size_t>(file_u32(optional + 92),
                                                               (optional_size - pe32_fields_size) / 8);

@@ -7,11 +7,14 @@
 // tables point outside it, is refused with a one-line reason that starts
 // with the file's name.
 
+#include "host/emulated/pages.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host::emulated {
@@ -58,8 +61,9 @@ public:
     const std::string& name() const { return name_; }
     std::uint32_t preferred_base() const { return preferred_base_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(image_.size()); }
-    // The image as the loader maps it, before relocation.
-    std::span<const unsigned char> bytes() const { return image_; }
+    // The laid-out image's pages, for the process to map in place. The image
+    // still reads them; they must stay mapped as long as it is used.
+    Pages take_pages() { return std::move(pages_); }
     const std::vector<ImageSection>& sections() const { return sections_; }
     Rva entry_point() const { return entry_point_; }  // 0: none
     const std::vector<ImportedFunction>& imports() const { return imports_; }
@@ -112,7 +116,8 @@ private:
     Rva entry_point_ = 0;
     bool relocations_stripped_ = false;
     std::vector<DataDirectory> directories_;
-    std::vector<unsigned char> image_;
+    Pages pages_;
+    std::span<unsigned char> image_;  // the laid-out image, in pages_ or where they went
     std::vector<ImageSection> sections_;
     std::vector<ImportedFunction> imports_;
     std::vector<Export> exports_;
