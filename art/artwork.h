@@ -29,10 +29,13 @@ struct Artwork {
 
 // Each family of gauges paints its own bitmaps.
 std::vector<Artwork> airspeed_artwork();
+std::vector<Artwork> engine_instruments_artwork();
+std::vector<Artwork> hour_meter_artwork();
 std::vector<Artwork> panel_artwork();
 std::vector<Artwork> lever_artwork();
 std::vector<Artwork> readout_artwork();
 std::vector<Artwork> selector_artwork();
+std::vector<Artwork> system_indicators_artwork();
 std::vector<Artwork> toggle_switch_artwork();
 
 // The click of the sound-bearing switches: 16-bit mono samples at 22050 per second.
