@@ -227,6 +227,7 @@ void lamp(cairo_t* cr, int width, std::uint32_t lens, std::uint32_t glow)
                                      (lens & 0xFF) / 255.0);
     cairo_set_source(cr, shade);
     cairo_fill(cr);
+    cairo_pattern_destroy(shade);
 }
 
 void paint_low_fuel_lamp_dark(cairo_t* cr, int width, int)

@@ -261,6 +261,16 @@ TEST_P(HourMeter, FileReadingShowsOnTheWheels)
     expect_wheels(wheels(meter), {0, 0, 0, 3600, 720, 180});  // 0001.2, the running wheel half a turn on
 }
 
+TEST_P(HourMeter, NegativeReadingShowsAsCountingUpToZero)
+{
+    put("gauges/x.fhr", "-0.5\r\n");
+    host::PlacedGauge& meter = place("x");
+    frame_at(0);
+    expect_wheels(wheels(meter), {32400000, 3240000, 324000, 32400, 1800, 0});  // 9999.5
+    frame_at(1800);
+    expect_wheels(wheels(meter), {0, 0, 0, 0, 0, 0});
+}
+
 // --- Where the file may lie -----------------------------------------------------------
 
 struct NameCase {
