@@ -32,12 +32,15 @@ std::vector<Artwork> airspeed_artwork();
 std::vector<Artwork> altimeter_artwork();
 std::vector<Artwork> attitude_artwork();
 std::vector<Artwork> distance_readout_artwork();
+std::vector<Artwork> engine_instruments_artwork();
 std::vector<Artwork> heading_artwork();
+std::vector<Artwork> hour_meter_artwork();
 std::vector<Artwork> lever_artwork();
 std::vector<Artwork> panel_artwork();
 std::vector<Artwork> radio_navigation_artwork();
 std::vector<Artwork> readout_artwork();
 std::vector<Artwork> selector_artwork();
+std::vector<Artwork> system_indicators_artwork();
 std::vector<Artwork> toggle_switch_artwork();
 std::vector<Artwork> turn_and_climb_artwork();
 

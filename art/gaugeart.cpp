@@ -31,6 +31,9 @@ std::vector<art::Artwork> brimsett_artwork()
 {
     return joined({
         art::airspeed_artwork(),
+        art::engine_instruments_artwork(),
+        art::system_indicators_artwork(),
+        art::hour_meter_artwork(),
         art::panel_artwork(),
         art::toggle_switch_artwork(),
         art::selector_artwork(),

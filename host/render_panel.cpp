@@ -19,7 +19,9 @@ struct DemoValue {
 
 // Units are the host's: knots, feet, metres, metres per second, radians,
 // degrees; switches read 0 off and 1 on; handles 0 .. 16383; engine levers
-// 0 .. 1. Level at 4,500 ft on the GPS leg's track, 25 NM from the VOR ahead.
+// 0 .. 1; rpm, pounds per square foot, degrees Rankine; tank quantities as
+// fractions of 8388608, a full tank. Level at 4,500 ft on the GPS leg's
+// track, 25 NM from the VOR ahead.
 constexpr DemoValue cruise[] = {
     {.token = 1, .value = 1200},       // tick counter
     {.token = 10, .value = 0},         // panel lights
@@ -40,23 +42,36 @@ constexpr DemoValue cruise[] = {
     {.token = 83, .value = 64},        // magnetic heading, deg
     {.token = 84, .value = 66},        // gyro heading, deg
     {.token = 85, .value = 0},         // gyro adjustment, host units
+    {.token = 289, .value = 6291456},  // centre tank, 75 %
+    {.token = 291, .value = 5033165},  // front tank, 60 %
+    {.token = 297, .value = 3355443},  // rear tank, 40 %
     {.token = 329, .value = 0},        // flap handle: up
     {.token = 331, .value = 0},        // wheels handle: up
+    {.token = 341, .value = 8},        // outside air temperature, C
+    {.token = 353, .value = 5},        // suction
     {.token = 364, .value = 1},        // battery master
     {.token = 368, .value = 1},        // beacon lights
     {.token = 372, .value = 25.0},     // DME distance, NM
     {.token = 373, .value = 110},      // DME ground speed, kt
     {.token = 374, .value = 14},       // DME time, min
+    {.token = 390, .value = 2350},     // engine speed, rpm
+    {.token = 391, .value = 1662.2},   // manifold pressure, psf (23.5 inHg)
     {.token = 399, .value = 1},        // left magneto
     {.token = 400, .value = 1},        // right magneto
     {.token = 401, .value = 0},        // starter
+    {.token = 415, .value = 833.67},   // cylinder head temperature, Rankine (190 C)
+    {.token = 425, .value = 720},      // fuel pressure, psf (5 psi)
     {.token = 550, .value = 2},        // VOR bearing from the nose, deg
     {.token = 558, .value = 0.75},     // throttle lever
     {.token = 559, .value = 0.85},     // propeller lever
     {.token = 560, .value = 0.9},      // mixture lever
+    {.token = 561, .value = 644.67},   // oil temperature, Rankine (185 F)
+    {.token = 562, .value = 10080},    // oil pressure, psf (70 psi)
     {.token = 612, .value = 0},        // miniature aircraft height, host units
     {.token = 619, .value = 1},        // navigation lights
     {.token = 740, .value = 1},        // avionics master
+    {.token = 751, .value = 6},        // electrical load, A
+    {.token = 753, .value = 28},       // bus voltage, V
     {.token = 832, .value = 56.6},     // ground speed, m/s (110 kt)
     {.token = 835, .value = 46300},    // distance to the waypoint, m (25 NM)
     {.token = 836, .value = 1.1868},   // bearing to the waypoint, rad (68 deg)

@@ -25,7 +25,7 @@ const std::vector<std::string> brimsett_order = {
 };
 
 // The gauges built so far; the table grows toward all 51.
-constexpr std::size_t brimsett_built = 39;
+constexpr std::size_t brimsett_built = 51;
 
 using Linkage = OnBoth<HostTest>;
 ON_BOTH_BACKENDS(Linkage);

@@ -1,0 +1,423 @@
+// Engine instruments: tachometer with its thousands disk, manifold
+// pressure, oil temperature with oil and fuel pressure, cylinder head and
+// carburettor temperatures. The host turns every needle through its table;
+// code turns the thousands disk and works out the carburettor temperature,
+// which no host value gives.
+
+#include "engine/engine.h"
+
+#include "frame/services.h"
+
+#include <cmath>
+
+using namespace frame;
+
+namespace {
+
+// --- Host numbers -------------------------------------------------------------
+
+constexpr std::uint32_t engine_rpm = 390;
+constexpr std::uint32_t manifold_pressure_psf = 391;
+constexpr std::uint32_t fuel_pressure_psf = 425;
+constexpr std::uint32_t oil_pressure_psf = 562;
+constexpr std::uint32_t oil_temperature_rankine = 561;
+constexpr std::uint32_t cylinder_head_rankine = 415;
+constexpr std::uint32_t air_temperature_celsius = 341;
+
+constexpr std::uint32_t tachometer_tooltip = 43880;
+constexpr std::uint32_t manifold_pressure_tooltip = 43846;
+constexpr std::uint32_t oil_temperature_tooltip = 43855;
+constexpr std::uint32_t oil_pressure_tooltip = 43854;
+constexpr std::uint32_t fuel_pressure_tooltip = 43820;
+constexpr std::uint32_t cht_tooltip = 43797;
+constexpr std::uint32_t carb_temperature_tooltip = 40975;
+
+// --- Callbacks ----------------------------------------------------------------
+
+// The disk shows the thousands: a quarter turn clockwise per 1000 rpm up to
+// the 3, then it turns on with the speed. Below 1000 rpm, negative speeds
+// and no speed at all (NaN) leave the 0 in the window.
+double GAUGE_CALL tach_thousands_value(ElementHeader* element)
+{
+    const double rpm = reinterpret_cast<Sprite*>(element)->rotation.source.value.number;
+    if (!(rpm >= 1000)) return 0;
+    if (rpm >= 4000) return -rpm;
+    return -std::floor(rpm / 1000) * 1000;
+}
+
+// Degrees Celsius: the air temperature plus a tenth of the cylinder head's.
+double GAUGE_CALL carb_temperature_value(ElementHeader*)
+{
+    const double air_celsius = lookup_number(air_temperature_celsius);
+    const double head_celsius = (lookup_number(cylinder_head_rankine) - 459.67 - 32.0) * 0.5555555555555556;
+    return head_celsius * 0.1 + air_celsius;
+}
+
+// --- Shared records -----------------------------------------------------------
+
+const FailureBinding unpowered_failures[] = {
+    {.key = 2, .action = 0},
+    {.key = 0},
+};
+
+const FailureBinding gauge_failures[] = {
+    {.key = 2, .action = 0},
+    {.key = 20, .action = 2},
+    {.key = 0},
+};
+
+// --- Tachometer ---------------------------------------------------------------
+
+MouseArea tachometer_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = tachometer_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+StaticImage tachometer_bezel = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::tachometer_bezel,
+        .position = {0, 0},
+        .owner = &tachometer_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const tachometer_after_needle[] = {&tachometer_bezel.header, nullptr};
+
+Needle tachometer_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::tachometer_needle,
+        .position = tachometer_needle_position,
+        .pivot = {66, 10},
+        .owner = &tachometer_gauge.header,
+        .following = tachometer_after_needle,
+        .failures = unpowered_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = engine_rpm},
+    .table = tachometer_table,
+    .table_entries = std::size(tachometer_table),
+};
+ElementHeader* const tachometer_after_disk[] = {&tachometer_needle.header, nullptr};
+
+Sprite tachometer_disk = {
+    .header = {
+        .kind = ElementKind::sprite,
+        .bitmap_id = bitmap::tachometer_disk,
+        .position = tachometer_disk_window_position,
+        .pivot = tachometer_disk_centre,
+        .owner = &tachometer_gauge.header,
+        .following = tachometer_after_disk,
+        .failures = unpowered_failures,
+        .image_flags = 0x4083,
+    },
+    .x = {.scale = 1.0},
+    .y = {.scale = 1.0},
+    .rotation = {.source = {.token = engine_rpm}, .scale = tachometer_disk_degrees_per_rpm},
+    .texture_scale_x = 1.0f,
+    .texture_scale_y = 1.0f,
+    .rotation_callback = tach_thousands_value,
+};
+ElementHeader* const tachometer_after_face[] = {&tachometer_disk.header, nullptr};
+
+StaticImage tachometer_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::tachometer_face,
+        .position = {0, 0},
+        .owner = &tachometer_gauge.header,
+        .following = tachometer_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const tachometer_root[] = {&tachometer_face.header};
+
+// --- Manifold_Pressure --------------------------------------------------------
+
+MouseArea manifold_pressure_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = manifold_pressure_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+StaticImage manifold_pressure_bezel = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::manifold_pressure_bezel,
+        .position = {0, 0},
+        .owner = &manifold_pressure_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const manifold_pressure_after_needle[] = {&manifold_pressure_bezel.header, nullptr};
+
+Needle manifold_pressure_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::manifold_pressure_needle,
+        .position = manifold_pressure_needle_position,
+        .pivot = {66, 10},
+        .owner = &manifold_pressure_gauge.header,
+        .following = manifold_pressure_after_needle,
+        .failures = gauge_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = manifold_pressure_psf},
+    .table = manifold_pressure_table,
+    .table_entries = std::size(manifold_pressure_table),
+};
+ElementHeader* const manifold_pressure_after_face[] = {&manifold_pressure_needle.header, nullptr};
+
+StaticImage manifold_pressure_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::manifold_pressure_face,
+        .position = {0, 0},
+        .owner = &manifold_pressure_gauge.header,
+        .following = manifold_pressure_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const manifold_pressure_root[] = {&manifold_pressure_face.header};
+
+// --- Oil_Temp_Press -----------------------------------------------------------
+
+// Each instrument of the face has its own tooltip: the oil temperature arc
+// over the upper half, the oil pressure dial in the lower left quarter and
+// the fuel pressure dial in the lower right one.
+MouseArea oil_temp_press_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none},
+    {.kind = AreaKind::parent, .box = {0, 0, 280, 140}, .cursor = cursor_none, .tooltip_id = oil_temperature_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::parent, .box = {0, 140, 140, 140}, .cursor = cursor_none, .tooltip_id = oil_pressure_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::parent, .box = {140, 140, 140, 140}, .cursor = cursor_none, .tooltip_id = fuel_pressure_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+StaticImage oil_bezel = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::oil_bezel,
+        .position = {0, 0},
+        .owner = &oil_temp_press_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const oil_after_temperature[] = {&oil_bezel.header, nullptr};
+
+Needle oil_temperature_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::oil_temperature_needle,
+        .position = oil_temperature_needle_position,
+        .pivot = {65, 10},
+        .owner = &oil_temp_press_gauge.header,
+        .following = oil_after_temperature,
+        .failures = gauge_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = oil_temperature_rankine},
+    .table = oil_temperature_table,
+    .table_entries = std::size(oil_temperature_table),
+};
+ElementHeader* const oil_after_oil_pressure[] = {&oil_temperature_needle.header, nullptr};
+
+Needle oil_pressure_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::pressure_needle,
+        .position = oil_pressure_needle_position,
+        .pivot = {8, 8},
+        .owner = &oil_temp_press_gauge.header,
+        .following = oil_after_oil_pressure,
+        .failures = gauge_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = oil_pressure_psf},
+    .table = oil_pressure_table,
+    .table_entries = std::size(oil_pressure_table),
+};
+ElementHeader* const oil_after_fuel_pressure[] = {&oil_pressure_needle.header, nullptr};
+
+Needle fuel_pressure_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::pressure_needle,
+        .position = fuel_pressure_needle_position,
+        .pivot = {8, 8},
+        .owner = &oil_temp_press_gauge.header,
+        .following = oil_after_fuel_pressure,
+        .failures = gauge_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = fuel_pressure_psf},
+    .table = fuel_pressure_table,
+    .table_entries = std::size(fuel_pressure_table),
+};
+ElementHeader* const oil_after_face[] = {&fuel_pressure_needle.header, nullptr};
+
+StaticImage oil_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::oil_face,
+        .position = {0, 0},
+        .owner = &oil_temp_press_gauge.header,
+        .following = oil_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const oil_root[] = {&oil_face.header};
+
+// --- CHT_Indicator ------------------------------------------------------------
+
+MouseArea cht_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = cht_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+StaticImage cht_bezel = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::cht_bezel,
+        .position = {0, 0},
+        .owner = &cht_indicator_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const cht_after_needle[] = {&cht_bezel.header, nullptr};
+
+Needle cht_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::cht_needle,
+        .position = cht_needle_position,
+        .pivot = {0, 5},
+        .owner = &cht_indicator_gauge.header,
+        .following = cht_after_needle,
+        .failures = unpowered_failures,
+        .image_flags = 0x4083,
+    },
+    .source = {.token = cylinder_head_rankine},
+    .table = cht_table,
+    .table_entries = std::size(cht_table),
+};
+ElementHeader* const cht_after_face[] = {&cht_needle.header, nullptr};
+
+StaticImage cht_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::cht_face,
+        .position = {0, 0},
+        .owner = &cht_indicator_gauge.header,
+        .following = cht_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const cht_root[] = {&cht_face.header};
+
+// --- Carb_Temperature ---------------------------------------------------------
+
+MouseArea carb_temperature_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = carb_temperature_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+StaticImage carb_temperature_cover = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::carb_temperature_cover,
+        .position = {0, 0},
+        .owner = &carb_temperature_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const carb_temperature_after_needle[] = {&carb_temperature_cover.header, nullptr};
+
+// No host value gives the carburettor temperature: the callback alone drives the needle.
+Needle carb_temperature_needle = {
+    .header = {
+        .kind = ElementKind::needle,
+        .bitmap_id = bitmap::carb_temperature_needle,
+        .position = carb_temperature_needle_position,
+        .pivot = {2, 8},
+        .owner = &carb_temperature_gauge.header,
+        .following = carb_temperature_after_needle,
+        .failures = gauge_failures,
+        .image_flags = 0x4083,
+    },
+    .table = carb_temperature_table,
+    .table_entries = std::size(carb_temperature_table),
+    .callback = carb_temperature_value,
+};
+ElementHeader* const carb_temperature_after_face[] = {&carb_temperature_needle.header, nullptr};
+
+StaticImage carb_temperature_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::carb_temperature_face,
+        .position = {0, 0},
+        .owner = &carb_temperature_gauge.header,
+        .following = carb_temperature_after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const carb_temperature_root[] = {&carb_temperature_face.header};
+
+}  // namespace
+
+Gauge<800> tachometer_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Tachometer",
+        .root = tachometer_root,
+        .default_width_mm = 100,
+        .mouse_areas = tachometer_mouse,
+    },
+};
+
+Gauge<800> manifold_pressure_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Manifold_Pressure",
+        .root = manifold_pressure_root,
+        .default_width_mm = 100,
+        .mouse_areas = manifold_pressure_mouse,
+    },
+};
+
+Gauge<800> oil_temp_press_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Oil_Temp_Press",
+        .root = oil_root,
+        .default_width_mm = 100,
+        .mouse_areas = oil_temp_press_mouse,
+    },
+};
+
+Gauge<800> cht_indicator_gauge = {
+    .header = {
+        .version = 800,
+        .name = "CHT_Indicator",
+        .root = cht_root,
+        .default_width_mm = 100,
+        .mouse_areas = cht_mouse,
+    },
+};
+
+Gauge<800> carb_temperature_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Carb_Temperature",
+        .root = carb_temperature_root,
+        .default_width_mm = 100,
+        .mouse_areas = carb_temperature_mouse,
+    },
+};

@@ -1,0 +1,328 @@
+// Hour meter: engine hours on six counter wheels. The module adds every
+// increase of the host's elapsed engine time to a total of its own, shared
+// by every placement, and keeps the total between flights in the hour file
+// that a placement's parameter text names: read at the install, written at
+// the removal. The hour file is the only state kept from one run of the
+// host to the next, so a new reading replaces the old one in one step or
+// not at all.
+
+#include "engine/engine.h"
+
+#include "frame/services.h"
+#include "win32/api.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+using namespace frame;
+
+namespace {
+
+constexpr std::uint32_t engine_elapsed_seconds = 607;
+constexpr std::uint32_t hourmeter_tooltip = 43807;
+
+// --- Module state: one total for every placement ------------------------------
+
+double meter_seconds = 0.0;  // the meter's total
+double last_elapsed = 0.0;   // the host's elapsed time at the last install or update
+
+// --- The hour file ------------------------------------------------------------
+// "gauges\<parameter text>.fhr" below the host's current folder: one line,
+// the total in hours printed with "%f", and the line end that a text-mode
+// file stores on Windows.
+
+constexpr std::size_t path_bytes = 260;
+constexpr std::size_t line_characters = 49;  // read from the first line
+constexpr const char* line_end = "\r\n";
+
+// The longest finite "%f" (a sign, 309 digits, a point and 6 decimals) and the line end.
+constexpr std::size_t written_line_bytes = 320;
+
+struct HourFile {
+    char path[path_bytes];
+    char temporary[path_bytes];  // the new reading is written here first
+};
+
+// A component of dots and blanks alone with two dots or more: Windows drops
+// trailing dots and blanks from a name, so ".. " and "..." may climb too.
+bool climbs_out(std::string_view component)
+{
+    return component.find_first_not_of(". ") == std::string_view::npos && component.find("..") != std::string_view::npos;
+}
+
+// Whether a parameter text names a file inside the gauges folder: no drive
+// (nor any other colon), no leading separator, no component that climbs out.
+bool stays_in_gauges_folder(std::string_view name)
+{
+    if (name.find(':') != std::string_view::npos || name.front() == '\\' || name.front() == '/') return false;
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
+        if (climbs_out(name.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The file a placement's parameter text names. None without a text, for a
+// text that would put the file outside the gauges folder, and for one too
+// long for the path (over 248 characters): the meter then counts in memory only.
+std::optional<HourFile> hour_file_of(const GaugeHeader* gauge)
+{
+    if (!gauge || !gauge->parameter_text || !*gauge->parameter_text) return std::nullopt;
+    const char* name = gauge->parameter_text;
+    if (!stays_in_gauges_folder(name)) return std::nullopt;
+    HourFile file;
+    const int path_length = std::snprintf(file.path, path_bytes, "gauges\\%s.fhr", name);
+    const int temporary_length = std::snprintf(file.temporary, path_bytes, "gauges\\%s.tmp", name);
+    if (path_length < 0 || std::size_t(path_length) >= path_bytes) return std::nullopt;
+    if (temporary_length < 0 || std::size_t(temporary_length) >= path_bytes) return std::nullopt;
+    return file;
+}
+
+// Seconds from the hours at the start of a line, by the standard conversion
+// (0 where no number begins the line). A reading that is not finite ("nan",
+// "inf", past the largest number) counts as no number: the meter could
+// never count on from it.
+double seconds_on(const char* line)
+{
+    const double seconds = std::strtod(line, nullptr) * 3600.0;
+    return std::isfinite(seconds) ? seconds : 0.0;
+}
+
+// The first line, at most 49 characters of it, as a text-mode read takes
+// it: a line ends at "\n", and a "\r" just before the "\n" is dropped. Every
+// character before the line end is one byte, so 50 bytes hold the longest.
+// Nothing when the file does not open or holds no line.
+std::optional<double> read_seconds(const HourFile& file)
+{
+    HANDLE in = CreateFileA(file.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+    if (in == INVALID_HANDLE_VALUE) return std::nullopt;
+    char bytes[line_characters + 1];
+    DWORD read = 0;
+    if (!ReadFile(in, bytes, sizeof bytes, &read, nullptr)) read = 0;
+    CloseHandle(in);
+
+    char line[line_characters + 1];
+    std::size_t length = 0;
+    for (DWORD i = 0; i < read && length < line_characters; ++i) {
+        if (bytes[i] == '\r' && i + 1 < read && bytes[i + 1] == '\n') continue;
+        line[length++] = bytes[i];
+        if (bytes[i] == '\n') break;
+    }
+    if (length == 0) return std::nullopt;
+    line[length] = '\0';
+    return seconds_on(line);
+}
+
+// The reading goes to the temporary file beside the hour file, which then
+// takes the hour file's place in one step. A failure at any point, or a
+// crash, leaves the previous hour file as it was; a temporary file that
+// could not be completed is removed.
+void write_seconds(const HourFile& file, double seconds)
+{
+    char line[written_line_bytes];
+    const int length = std::snprintf(line, sizeof line, "%f%s", seconds * (1.0 / 3600.0), line_end);
+    if (length < 0 || std::size_t(length) >= sizeof line) return;
+
+    HANDLE out = CreateFileA(file.temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    const bool complete = WriteFile(out, line, DWORD(length), &written, nullptr) && written == DWORD(length) &&
+                          FlushFileBuffers(out);
+    const bool closed = CloseHandle(out);
+    if (!complete || !closed ||
+        !MoveFileExA(file.temporary, file.path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(file.temporary);
+    }
+}
+
+// --- Services -----------------------------------------------------------------
+
+// Time the host counted before the gauge existed is never added; a
+// readable hour file with a first line replaces the total.
+void install(const GaugeHeader* gauge)
+{
+    last_elapsed = lookup_number(engine_elapsed_seconds);
+    const std::optional<HourFile> file = hour_file_of(gauge);
+    if (!file) return;
+    if (const std::optional<double> seconds = read_seconds(*file)) meter_seconds = *seconds;
+}
+
+// Adds what the host's counter advanced by. A counter that stands, falls
+// (the host started it again) or has no value adds nothing, and counting
+// goes on from its new value. An increase that would carry the total past
+// the largest number is not added.
+void count_elapsed()
+{
+    const double elapsed = lookup_number(engine_elapsed_seconds);
+    const double total = meter_seconds + (elapsed - last_elapsed);
+    if (elapsed > last_elapsed && std::isfinite(total)) meter_seconds = total;
+    last_elapsed = elapsed;
+}
+
+void store(const GaugeHeader* gauge)
+{
+    if (const std::optional<HourFile> file = hour_file_of(gauge)) write_seconds(*file, meter_seconds);
+}
+
+void GAUGE_CALL hourmeter_service(GaugeHeader* gauge, std::uint32_t service, std::uintptr_t)
+{
+    switch (service) {
+    case service_set_up: install(gauge); break;
+    case service_update: count_elapsed(); break;
+    case service_discard: store(gauge); break;
+    }
+}
+
+// --- Wheels -------------------------------------------------------------------
+
+// A wheel rolls to its next digit over the last 36 seconds before it.
+constexpr double rolling_seconds = 36;
+
+// One routine for all six wheels, told apart by their y maximum: ten steps
+// of the wheel, one cell of its strip each. The rightmost wheel's step is
+// 36 seconds, so it always rolls.
+double GAUGE_CALL hour_wheel_value(ElementHeader* element)
+{
+    const double step = reinterpret_cast<MovingImage*>(element)->y.maximum * 0.1;
+    const double turn = step * 10;
+    const double within_turn = meter_seconds - std::floor(meter_seconds / turn) * turn;
+    const double digit_below = std::floor(within_turn / step) * step;
+    const double digit_above = std::ceil(within_turn / step) * step;
+    const double to_next = digit_above - within_turn;
+    if (to_next < rolling_seconds) return digit_above + (digit_below - digit_above) * to_next * (1.0 / rolling_seconds);
+    return digit_below;
+}
+
+// --- Descriptors --------------------------------------------------------------
+
+MouseArea hourmeter_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = hourmeter_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+StaticImage hourmeter_bezel = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::hourmeter_bezel,
+        .position = {0, 0},
+        .owner = &hourmeter_gauge.header,
+        .image_flags = 0x3,
+    },
+};
+ElementHeader* const after_thousands[] = {&hourmeter_bezel.header, nullptr};
+
+MovingImage thousands_wheel = {
+    .header = {
+        .kind = ElementKind::moving_image,
+        .bitmap_id = bitmap::hour_digit_strip,
+        .position = hour_wheel_position(1),
+        .owner = &hourmeter_gauge.header,
+        .following = after_thousands,
+        .image_flags = 0x4083,
+    },
+    .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 36000000},
+    .y_callback = hour_wheel_value,
+};
+ElementHeader* const after_hundreds[] = {&thousands_wheel.header, nullptr};
+
+MovingImage hundreds_wheel = {
+    .header = {
+        .kind = ElementKind::moving_image,
+        .bitmap_id = bitmap::hour_digit_strip,
+        .position = hour_wheel_position(2),
+        .owner = &hourmeter_gauge.header,
+        .following = after_hundreds,
+        .image_flags = 0x4083,
+    },
+    .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 3600000},
+    .y_callback = hour_wheel_value,
+};
+ElementHeader* const after_tens[] = {&hundreds_wheel.header, nullptr};
+
+MovingImage tens_wheel = {
+    .header = {
+        .kind = ElementKind::moving_image,
+        .bitmap_id = bitmap::hour_digit_strip,
+        .position = hour_wheel_position(3),
+        .owner = &hourmeter_gauge.header,
+        .following = after_tens,
+        .image_flags = 0x4083,
+    },
+    .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 360000},
+    .y_callback = hour_wheel_value,
+};
+ElementHeader* const after_units[] = {&tens_wheel.header, nullptr};
+
+MovingImage units_wheel = {
+    .header = {
+        .kind = ElementKind::moving_image,
+        .bitmap_id = bitmap::hour_digit_strip,
+        .position = hour_wheel_position(4),
+        .owner = &hourmeter_gauge.header,
+        .following = after_units,
+        .image_flags = 0x4083,
+    },
+    .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 36000},
+    .y_callback = hour_wheel_value,
+};
+ElementHeader* const after_tenths[] = {&units_wheel.header, nullptr};
+
+MovingImage tenths_wheel = {
+    .header = {
+        .kind = ElementKind::moving_image,
+        .bitmap_id = bitmap::hour_tenths_strip,
+        .position = hour_wheel_position(5),
+        .owner = &hourmeter_gauge.header,
+        .following = after_tenths,
+        .image_flags = 0x4083,
+    },
+    .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 3600},
+    .y_callback = hour_wheel_value,
+};
+ElementHeader* const after_running[] = {&tenths_wheel.header, nullptr};
+
+MovingImage running_wheel = {
+    .header = {
+        .kind = ElementKind::moving_image,
+        .bitmap_id = bitmap::hour_running_strip,
+        .position = hour_wheel_position(6),
+        .owner = &hourmeter_gauge.header,
+        .following = after_running,
+        .image_flags = 0x4083,
+    },
+    .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 360},
+    .y_callback = hour_wheel_value,
+};
+ElementHeader* const after_face[] = {&running_wheel.header, nullptr};
+
+StaticImage hourmeter_face = {
+    .header = {
+        .kind = ElementKind::static_image,
+        .bitmap_id = bitmap::hourmeter_face,
+        .position = {0, 0},
+        .owner = &hourmeter_gauge.header,
+        .following = after_face,
+        .image_flags = 0x4003,
+    },
+};
+ElementHeader* const hourmeter_root[] = {&hourmeter_face.header};
+
+}  // namespace
+
+Gauge<800> hourmeter_gauge = {
+    .header = {
+        .version = 800,
+        .name = "Hourmeter",
+        .root = hourmeter_root,
+        .default_width_mm = 100,
+        .mouse_areas = hourmeter_mouse,
+        .service = hourmeter_service,
+    },
+};
