@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace host {
 
@@ -9,6 +10,18 @@ using namespace frame;
 namespace {
 
 enum LifecycleStep { step_1, step_2, step_3, step_4, step_5, step_6, step_7 };
+
+// Runs a step of a placed gauge's code; what goes wrong inside the module
+// names the module file and the gauge.
+template <typename Step> auto within(const PlacedGauge& gauge, Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const std::runtime_error& error) {  // ModuleFault or DescriptorError
+        const std::string file = std::filesystem::path(gauge.module().path()).filename().string();
+        throw ModuleFault(file + ": gauge " + gauge.name() + ": " + error.what());
+    }
+}
 
 Address place_text(ModuleSpace& space, const std::string& text)
 {
@@ -65,7 +78,13 @@ Host::Host() : services_(variables_) {}
 
 Host::~Host()
 {
-    while (!placed_.empty()) remove(*placed_.back());
+    while (!placed_.empty()) {
+        try {
+            remove(*placed_.back());
+        } catch (const ModuleFault&) {
+            // The placement is gone all the same; nothing can be reported from here.
+        }
+    }
     for (const auto& module : modules_) variables_.forget(module->space());
 }
 
@@ -84,33 +103,52 @@ PlacedGauge& Host::place(const Module& module, std::string_view gauge_name, std:
     if (!gauge) throw ModuleError("no gauge named " + std::string(gauge_name));
     placed_.push_back(std::make_unique<PlacedGauge>(module, *gauge, std::move(parameter_text)));
     PlacedGauge& placed = *placed_.back();
-    placed.bind();
-    if (gauge->version == 700) {
-        if (gauge->lifecycle[step_1]) module.call_routine(gauge->lifecycle[step_1]);
-        if (gauge->lifecycle[step_2]) module.call_routine(gauge->lifecycle[step_2], 0);
+    try {
+        within(placed, [&] {
+            placed.bind();
+            if (gauge->version == 700) {
+                if (gauge->lifecycle[step_1]) module.call_routine(gauge->lifecycle[step_1]);
+                if (gauge->lifecycle[step_2]) module.call_routine(gauge->lifecycle[step_2], 0);
+            }
+            send_service(placed, service_set_up, module.handle());
+            placed.reread();
+        });
+    } catch (const ModuleFault&) {
+        placed_.pop_back();  // a gauge whose set-up fails is not placed
+        throw;
     }
-    send_service(placed, service_set_up, module.handle());
-    placed.reread();
     return placed;
 }
 
+// The placement goes even when the module faults on the way out.
 void Host::remove(PlacedGauge& gauge)
 {
-    send_service(gauge, service_discard, 0);
-    const GaugeDescription& description = gauge.description();
-    if (description.version == 700) {
-        if (description.lifecycle[step_6]) gauge.module().call_routine(description.lifecycle[step_6]);
-        if (description.lifecycle[step_7]) gauge.module().call_routine(description.lifecycle[step_7]);
-    }
-    std::erase_if(placed_, [&](const auto& placed) { return placed.get() == &gauge; });
+    struct Forget {
+        Host& host;
+        PlacedGauge& gauge;
+        ~Forget()
+        {
+            std::erase_if(host.placed_, [&](const auto& placed) { return placed.get() == &gauge; });
+        }
+    } forget{*this, gauge};
+    within(gauge, [&] {
+        send_service(gauge, service_discard, 0);
+        const GaugeDescription& description = gauge.description();
+        if (description.version == 700) {
+            if (description.lifecycle[step_6]) gauge.module().call_routine(description.lifecycle[step_6]);
+            if (description.lifecycle[step_7]) gauge.module().call_routine(description.lifecycle[step_7]);
+        }
+    });
 }
 
 void Host::run_frame()
 {
     ++frames_;
     for (auto& gauge : placed_) {
-        send_service(*gauge, service_update, 0);
-        update(*gauge);
+        within(*gauge, [&] {
+            send_service(*gauge, service_update, 0);
+            update(*gauge);
+        });
     }
 }
 
@@ -128,6 +166,11 @@ void Host::update(PlacedGauge& gauge)
 }
 
 MouseOutcome Host::mouse(PlacedGauge& gauge, int x, int y, std::uint32_t action)
+{
+    return within(gauge, [&] { return click(gauge, x, y, action); });
+}
+
+MouseOutcome Host::click(PlacedGauge& gauge, int x, int y, std::uint32_t action)
 {
     const ResolvedArea* child = gauge.mouse().child_for(x, y, action);
     if (!child) return {};
@@ -148,7 +191,7 @@ MouseOutcome Host::mouse(PlacedGauge& gauge, int x, int y, std::uint32_t action)
 
 void Host::panel_window_event(PlacedGauge& gauge, std::uint32_t extra)
 {
-    send_service(gauge, service_panel_window_event, extra);
+    within(gauge, [&] { send_service(gauge, service_panel_window_event, extra); });
 }
 
 void Host::set_failure(std::uint32_t key, bool active)

@@ -72,7 +72,9 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // Throws ModuleError with a one-line reason.
+    // Throws ModuleError with a one-line reason. The calls below throw
+    // ModuleFault, naming the module file and the gauge, when something goes
+    // wrong inside the module's code or records.
     const Module& load(const std::string& path);
 
     // Places a gauge and sends it the set-up service. A parameter text of
@@ -80,7 +82,8 @@ public:
     // unknown gauge name.
     PlacedGauge& place(const Module& module, std::string_view gauge_name,
                        std::optional<std::string> parameter_text = std::string());
-    // Sends the discard service and forgets the placement.
+    // Sends the discard service and forgets the placement (also when the
+    // module faults on the way).
     void remove(PlacedGauge& gauge);
 
     // One frame: the update service, then every element of every placed gauge.
@@ -96,6 +99,7 @@ public:
     std::uint32_t frames() const { return frames_; }
 
 private:
+    MouseOutcome click(PlacedGauge& gauge, int x, int y, std::uint32_t action);
     void send_service(PlacedGauge& gauge, std::uint32_t service, Address extra);
     void update(PlacedGauge& gauge);
 

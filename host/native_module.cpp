@@ -210,7 +210,12 @@ Address NativeModule::service_table(PanelServices& services)
 std::unique_ptr<ModuleBackend> load_native_module(const std::string& path)
 {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) throw ModuleFault(path + ": cannot load: " + dlerror());
+    if (!library) {
+        // The loader's reason names the file itself, most of the time.
+        std::string reason = dlerror();
+        if (reason.starts_with(path + ": ")) reason.erase(0, path.size() + 2);
+        throw ModuleFault(path + ": cannot load: " + reason);
+    }
     return std::make_unique<NativeModule>(library);
 }
 
