@@ -15,8 +15,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 // Face geometry, in pixels from the needle's position.
 constexpr double centre_x = airspeed_needle_position.x;
 constexpr double centre_y = airspeed_needle_position.y;
@@ -66,20 +64,17 @@ double heading(const Dial& dial, double knots)
 }
 
 // A point at a radius in a direction clockwise from straight up.
-void at(double heading_degrees, double radius, double& x, double& y)
+Spot at(double heading_degrees, double radius)
 {
-    const double radians = heading_degrees * pi / 180.0;
-    x = centre_x + radius * std::sin(radians);
-    y = centre_y - radius * std::cos(radians);
+    return polar({centre_x, centre_y}, heading_degrees, radius);
 }
 
 void radial_line(cairo_t* cr, double heading_degrees, double inner, double outer, double width)
 {
-    double x, y;
-    at(heading_degrees, inner, x, y);
-    cairo_move_to(cr, x, y);
-    at(heading_degrees, outer, x, y);
-    cairo_line_to(cr, x, y);
+    const Spot from = at(heading_degrees, inner);
+    const Spot to = at(heading_degrees, outer);
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
@@ -87,14 +82,13 @@ void radial_line(cairo_t* cr, double heading_degrees, double inner, double outer
 void speed_arc(cairo_t* cr, const Dial& dial, const SpeedArc& arc)
 {
     constexpr double step = 0.25;
-    double x, y;
     for (double knots = arc.from_knots; knots <= arc.to_knots; knots += step) {
-        at(heading(dial, knots), arc.outer, x, y);
-        knots == arc.from_knots ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        const Spot point = at(heading(dial, knots), arc.outer);
+        knots == arc.from_knots ? cairo_move_to(cr, point.x, point.y) : cairo_line_to(cr, point.x, point.y);
     }
     for (double knots = arc.to_knots; knots >= arc.from_knots; knots -= step) {
-        at(heading(dial, knots), arc.inner, x, y);
-        cairo_line_to(cr, x, y);
+        const Spot point = at(heading(dial, knots), arc.inner);
+        cairo_line_to(cr, point.x, point.y);
     }
     cairo_close_path(cr);
     set_colour(cr, arc.colour);
@@ -131,10 +125,9 @@ void paint_dial(cairo_t* cr, const Dial& dial)
         set_colour(cr, marking_colour);
         radial_line(cr, direction, long_mark_inner, mark_outer, 3);
         if (entry.value == 0) continue;
-        double x, y;
-        at(direction, number_radius, x, y);
+        const Spot number = at(direction, number_radius);
         const int units = static_cast<int>(std::lround(entry.value / dial.knots_per_unit));
-        centred_text(cr, std::to_string(units), x, y, 17, true);
+        centred_text(cr, std::to_string(units), number.x, number.y, 17, true);
     }
 
     set_colour(cr, 0xBDBDBD);

@@ -48,11 +48,32 @@ std::vector<Artwork> turn_and_climb_artwork();
 std::vector<std::int16_t> click_samples();
 
 // --- Shared drawing -----------------------------------------------------------
+// Directions are degrees clockwise from straight up, as the host turns
+// needles; distances are pixels.
+
+inline constexpr double pi = 3.14159265358979323846;
+
+struct Spot {
+    double x;
+    double y;
+};
+
+// A point `radius` pixels from `centre` in a direction.
+Spot polar(Spot centre, double direction, double radius);
+
+// Screen direction from one point to another, 0 to 360.
+double direction_to(Spot from, Spot to);
 
 void set_colour(cairo_t* cr, std::uint32_t rgb);  // 0xRRGGBB
 
 // Text centred on a point, in Liberation Sans.
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold);
+
+// Text centred on a point, turned clockwise by `turn` degrees about it.
+void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold);
+
+// A line along a direction from `inner` to `outer` pixels off `centre`.
+void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width);
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
 

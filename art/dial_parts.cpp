@@ -4,11 +4,6 @@
 #include <cmath>
 
 namespace art {
-namespace {
-
-constexpr double pi = 3.14159265358979323846;
-
-}  // namespace
 
 PointD polar(PointD centre, double heading_degrees, double radius)
 {

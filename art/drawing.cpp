@@ -9,12 +9,9 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-double heading_to(double from_x, double from_y, frame::Point to)
+Spot spot(frame::Point point)
 {
-    const double degrees = std::atan2(to.x - from_x, from_y - to.y) * 180.0 / pi;
-    return degrees < 0 ? degrees + 360.0 : degrees;
+    return {double(point.x), double(point.y)};
 }
 
 double clockwise_from(double start, double end)
@@ -24,6 +21,18 @@ double clockwise_from(double start, double end)
 }
 
 }  // namespace
+
+Spot polar(Spot centre, double direction, double radius)
+{
+    const double radians = direction * pi / 180.0;
+    return {centre.x + radius * std::sin(radians), centre.y - radius * std::cos(radians)};
+}
+
+double direction_to(Spot from, Spot to)
+{
+    const double degrees = std::atan2(to.x - from.x, from.y - to.y) * 180.0 / pi;
+    return degrees < 0 ? degrees + 360.0 : degrees;
+}
 
 void set_colour(cairo_t* cr, std::uint32_t rgb)
 {
@@ -41,6 +50,25 @@ void centred_text(cairo_t* cr, std::string_view text, double x, double y, double
     cairo_move_to(cr, x - extents.width / 2 - extents.x_bearing, y - extents.height / 2 - extents.y_bearing);
     cairo_show_text(cr, line.c_str());
     cairo_new_path(cr);  // the next shape starts on its own, not from the text's end
+}
+
+void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold)
+{
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, turn * pi / 180.0);
+    centred_text(cr, text, 0, 0, size, bold);
+    cairo_restore(cr);
+}
+
+void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
+{
+    const Spot from = polar(centre, direction, inner);
+    const Spot to = polar(centre, direction, outer);
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
 }
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius)
@@ -79,8 +107,8 @@ double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, 
 
     const frame::NonlinearityEntry& from = table[pair];
     const frame::NonlinearityEntry& to = table[pair + 1];
-    const double start = heading_to(centre_x, centre_y, from.point);
-    const double sweep = clockwise_from(start, heading_to(centre_x, centre_y, to.point));
+    const double start = direction_to({centre_x, centre_y}, spot(from.point));
+    const double sweep = clockwise_from(start, direction_to({centre_x, centre_y}, spot(to.point)));
     const double span = to.value - from.value;
     if (span == 0) return start;
     return std::fmod(start + (value - from.value) / span * sweep + 360.0, 360.0);

@@ -12,8 +12,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr PointD big_face_centre = {140, 140};
 constexpr double big_face_radius = 130;
 constexpr double big_bezel_radius = 139;

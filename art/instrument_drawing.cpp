@@ -1,42 +1,8 @@
 #include "art/instrument_drawing.h"
 
-#include "art/artwork.h"
-
 #include <algorithm>
-#include <cmath>
 
 namespace art {
-
-Spot polar(Spot centre, double direction, double radius)
-{
-    const double radians = direction * pi / 180.0;
-    return {centre.x + radius * std::sin(radians), centre.y - radius * std::cos(radians)};
-}
-
-double direction_to(Spot from, Spot to)
-{
-    const double degrees = std::atan2(to.x - from.x, from.y - to.y) * 180.0 / pi;
-    return degrees < 0 ? degrees + 360.0 : degrees;
-}
-
-void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
-{
-    const Spot from = polar(centre, direction, inner);
-    const Spot to = polar(centre, direction, outer);
-    cairo_move_to(cr, from.x, from.y);
-    cairo_line_to(cr, to.x, to.y);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
-void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold)
-{
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, turn * pi / 180.0);
-    centred_text(cr, text, 0, 0, size, bold);
-    cairo_restore(cr);
-}
 
 void dial_face(cairo_t* cr, Spot centre, double radius)
 {

@@ -5,7 +5,7 @@
 // Directions are degrees clockwise from straight up, as the host turns
 // needles; distances are pixels from a dial's centre.
 
-#include <cairo.h>
+#include "art/artwork.h"
 
 #include <cstdint>
 #include <string>
@@ -13,26 +13,9 @@
 
 namespace art {
 
-inline constexpr double pi = 3.14159265358979323846;
-
 inline constexpr std::uint32_t face_colour = 0x1C1C1E;
 inline constexpr std::uint32_t marking_colour = 0xF2F2F2;
 inline constexpr std::uint32_t index_colour = 0xF29A1F;  // fixed indexes and lubber lines
-
-struct Spot {
-    double x;
-    double y;
-};
-
-Spot polar(Spot centre, double direction, double radius);
-
-// Screen direction from one point to another.
-double direction_to(Spot from, Spot to);
-
-void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width);
-
-// Text centred on a point, turned clockwise by `turn` degrees about it.
-void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold);
 
 // A dark round face with a soft light from above.
 void dial_face(cairo_t* cr, Spot centre, double radius);

@@ -12,15 +12,8 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t label_colour = 0xEDEDED;
 constexpr std::uint32_t slot_colour = 0x111214;
-
-struct Spot {
-    double x;
-    double y;
-};
 
 void plate(cairo_t* cr, int width, int height, std::uint32_t colour)
 {

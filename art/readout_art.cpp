@@ -11,8 +11,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t readout_red = 0xF01818;
 constexpr std::uint32_t display_colour = 0x010101;  // looks black, stays opaque under transparency
 

@@ -12,8 +12,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t marking_colour = 0xF2F2F2;
 constexpr std::uint32_t label_colour = 0xBDBDBD;
 constexpr std::uint32_t green_band = 0x1FA83A;

@@ -12,8 +12,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t plate_colour = 0x3A3C41;
 
 // --- Toggle: the nut at the middle of the 30 x 46 bitmap ------------------------
