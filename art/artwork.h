@@ -14,10 +14,6 @@
 #include <string_view>
 #include <vector>
 
-namespace frame {
-struct NonlinearityEntry;
-}
-
 namespace art {
 
 struct Artwork {
@@ -79,12 +75,5 @@ void rounded_rectangle(cairo_t* cr, double x, double y, double width, double hei
 
 // A push button: a raised rounded key with a label.
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label);
-
-// Where a needle that follows a nonlinearity table points for a value,
-// clockwise from straight up in degrees, seen from the needle's position.
-// Between two entries the needle turns clockwise in proportion to the
-// value, as the host turns it.
-double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, double centre_x,
-                    double centre_y, double value);
 
 }  // namespace art

@@ -33,11 +33,12 @@ constexpr double card_pixels_per_degree = attitude_pixels_per_pitch_degree / att
 constexpr Spot bottom_knob = {125, 259};
 constexpr Spot corner_knob = {236, 236};
 
+const Dial bank_scale(attitude_bank_position, attitude_bank_table);
+
 // Where the pointer's mark stands at a bank: opposite the table's direction.
 double bank_mark_direction(double bank)
 {
-    return dial_heading(attitude_bank_table, std::size(attitude_bank_table), bank_centre.x, bank_centre.y, bank) +
-           180.0;
+    return bank_scale.heading(bank) + 180.0;
 }
 
 void paint_face(cairo_t* cr, int width, int height)

@@ -1,26 +1,10 @@
 #include "art/artwork.h"
 
-#include "frame/records.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace art {
-namespace {
-
-Spot spot(frame::Point point)
-{
-    return {double(point.x), double(point.y)};
-}
-
-double clockwise_from(double start, double end)
-{
-    const double sweep = std::fmod(end - start, 360.0);
-    return sweep < 0 ? sweep + 360.0 : sweep;
-}
-
-}  // namespace
 
 Spot polar(Spot centre, double direction, double radius)
 {
@@ -95,23 +79,6 @@ void push_button(cairo_t* cr, double x, double y, double width, double height, s
     cairo_stroke(cr);
     set_colour(cr, 0xF0F0F0);
     centred_text(cr, label, x + width / 2, y + height / 2, std::min(height * 0.55, 11.0), true);
-}
-
-double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, double centre_x,
-                    double centre_y, double value)
-{
-    const bool rising = table[entries - 1].value >= table[0].value;
-    auto before = [&](double a, double b) { return rising ? a < b : a > b; };
-    std::size_t pair = 0;
-    while (pair + 2 < entries && !before(value, table[pair + 1].value)) ++pair;
-
-    const frame::NonlinearityEntry& from = table[pair];
-    const frame::NonlinearityEntry& to = table[pair + 1];
-    const double start = direction_to({centre_x, centre_y}, spot(from.point));
-    const double sweep = clockwise_from(start, direction_to({centre_x, centre_y}, spot(to.point)));
-    const double span = to.value - from.value;
-    if (span == 0) return start;
-    return std::fmod(start + (value - from.value) / span * sweep + 360.0, 360.0);
 }
 
 }  // namespace art

@@ -2,7 +2,7 @@
 // table: a mark for a printed value sits where the host points the needle
 // for that value in the host's units.
 
-#include "art/dial_parts.h"
+#include "art/instrument_drawing.h"
 
 #include "engine/engine.h"
 
@@ -12,7 +12,7 @@
 namespace art {
 namespace {
 
-constexpr PointD big_face_centre = {140, 140};
+constexpr Spot big_face_centre = {140, 140};
 constexpr double big_face_radius = 130;
 constexpr double big_bezel_radius = 139;
 constexpr double big_glass_radius = 127;
@@ -48,7 +48,7 @@ constexpr double disk_digit_radius = 21;
 // Hundreds of rpm all the way round: the needle turns once per 1000 rpm.
 void paint_tachometer_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
     set_colour(cr, marking_colour);
     for (int rpm = 0; rpm < 1000; rpm += 20) {
         const bool hundred = rpm % 100 == 0;
@@ -99,7 +99,7 @@ void paint_tachometer_disk_window(cairo_t* cr, int, int)
 
 // --- Needles (pointing right from their pivot) ---------------------------------
 
-void paint_long_needle(cairo_t* cr, PointD pivot, double tail, double tip_x)
+void paint_long_needle(cairo_t* cr, Spot pivot, double tail, double tip_x)
 {
     pointer(cr, pivot, pivot.x - tail, tip_x, 4, needle_colour);
     hub(cr, pivot, 8.5);
@@ -154,7 +154,7 @@ double inches(double inches_of_mercury)
 
 void paint_manifold_pressure_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
     dial_band(cr, manifold_pressure, inches(20), inches(30), 114, 121, green_band);
     set_colour(cr, marking_colour);
     for (int inch = 20; inch <= 100; ++inch) {
@@ -194,7 +194,7 @@ void paint_small_scale(cairo_t* cr, const Dial& dial, int top_psi, int tick_psi,
 
 void paint_oil_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
 
     // Oil temperature across the top, 32 to 200 degrees Fahrenheit.
     dial_band(cr, oil_temperature, rankine_from_fahrenheit(100), rankine_from_fahrenheit(200), 115, 122, green_band);
@@ -228,7 +228,7 @@ const Dial cht(cht_needle_position, cht_table);
 
 void paint_cht_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
     dial_band(cr, cht, rankine_from_celsius(100), rankine_from_celsius(240), 124, 132, green_band);
     set_colour(cr, marking_colour);
     for (int celsius = 0; celsius <= 350; celsius += 25) {
@@ -253,7 +253,7 @@ void paint_cht_bezel(cairo_t* cr, int width, int height)
 
 // --- Carb_Temperature ---------------------------------------------------------
 
-constexpr PointD carb_face_centre = {125, 125};
+constexpr Spot carb_face_centre = {125, 125};
 constexpr double carb_face_radius = 116;
 constexpr double carb_bezel_radius = 124;
 constexpr double carb_glass_radius = 113;
@@ -263,7 +263,7 @@ const Dial carb_temperature(carb_temperature_needle_position, carb_temperature_t
 
 void paint_carb_temperature_face(cairo_t* cr, int, int)
 {
-    round_face(cr, carb_face_centre, carb_face_radius);
+    dial_face(cr, carb_face_centre, carb_face_radius);
     dial_band(cr, carb_temperature, -15, 5, 110, 117, yellow_band);
     set_colour(cr, marking_colour);
     for (int celsius = -40; celsius <= 40; celsius += 5) {
@@ -298,7 +298,7 @@ void paint_carb_temperature_cover(cairo_t* cr, int width, int height)
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 
-    const PointD pivot = {double(carb_temperature_needle_position.x), double(carb_temperature_needle_position.y)};
+    const Spot pivot = {double(carb_temperature_needle_position.x), double(carb_temperature_needle_position.y)};
     hub(cr, pivot, 10);
     label(cr, "CARB", pivot.x - 2, 70, 12);
     label(cr, "TEMP", pivot.x - 2, 86, 12);

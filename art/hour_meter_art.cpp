@@ -2,7 +2,7 @@
 // wheels' strips of eleven cells and their windows, and the bezel with the
 // frame of the counter window drawn over the wheels.
 
-#include "art/dial_parts.h"
+#include "art/instrument_drawing.h"
 
 #include "engine/engine.h"
 
@@ -11,7 +11,7 @@
 namespace art {
 namespace {
 
-constexpr PointD face_centre = {100, 100};
+constexpr Spot face_centre = {100, 100};
 constexpr std::uint32_t label_colour = 0xBDBDBD;
 
 // The counter window in face pixels: the six wheels side by side.
@@ -20,7 +20,7 @@ constexpr int counter_width = hour_wheels * hour_wheel_width;
 
 void paint_hourmeter_face(cairo_t* cr, int, int)
 {
-    round_face(cr, face_centre, 92);
+    dial_face(cr, face_centre, 92);
     set_colour(cr, label_colour);
     centred_text(cr, "ENGINE", 100, 74, 12, true);
     centred_text(cr, "HOURS", 100, 92, 16, true);

@@ -2,7 +2,7 @@
 // scale is painted from its needle's table: a mark for a printed value sits
 // where the host points the needle for that value.
 
-#include "art/dial_parts.h"
+#include "art/instrument_drawing.h"
 
 #include "engine/engine.h"
 
@@ -31,13 +31,13 @@ bool same_point(const frame::NonlinearityEntry& a, const frame::NonlinearityEntr
 
 // --- Fuel_Quantity --------------------------------------------------------------
 
-constexpr PointD fuel_face_centre = {140, 140};
+constexpr Spot fuel_face_centre = {140, 140};
 
 struct TankDial {
     Dial dial;
     double gallons;  // the tank's capacity
     const char* name;
-    PointD name_at;
+    Spot name_at;
 };
 
 const TankDial tank_dials[] = {
@@ -77,7 +77,7 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
 
 void paint_fuel_quantity_face(cairo_t* cr, int, int)
 {
-    round_face(cr, fuel_face_centre, 130);
+    dial_face(cr, fuel_face_centre, 130);
     for (const TankDial& tank : tank_dials) paint_tank_dial(cr, tank);
     label(cr, "FUEL", 52, 92, 12);
     label(cr, "US GAL", 52, 106, 9);
@@ -98,7 +98,7 @@ void paint_fuel_quantity_bezel(cairo_t* cr, int width, int height)
 // A scale across the top of a 200-pixel face; a cover hides the lower half
 // with the needle's pivot.
 
-constexpr PointD small_face_centre = {100, 100};
+constexpr Spot small_face_centre = {100, 100};
 constexpr double small_face_radius = 92;
 constexpr double small_bezel_radius = 99;
 constexpr double small_glass_radius = 90;
@@ -109,7 +109,7 @@ const Dial voltmeter(voltmeter_needle_position, voltmeter_table);
 
 void paint_ammeter_face(cairo_t* cr, int, int)
 {
-    round_face(cr, small_face_centre, small_face_radius);
+    dial_face(cr, small_face_centre, small_face_radius);
     set_colour(cr, marking_colour);
     for (int amperes = -35; amperes <= 35; amperes += 5) {
         const bool numbered = amperes % 25 == 0;
@@ -123,7 +123,7 @@ void paint_ammeter_face(cairo_t* cr, int, int)
 
 void paint_voltmeter_face(cairo_t* cr, int, int)
 {
-    round_face(cr, small_face_centre, small_face_radius);
+    dial_face(cr, small_face_centre, small_face_radius);
     dial_band(cr, voltmeter, 26, 29, 77, 82, green_band);
     set_colour(cr, marking_colour);
     for (int volts = 0; volts <= 30; volts += 2) {
@@ -175,13 +175,13 @@ void paint_voltmeter_cover(cairo_t* cr, int width, int height)
 
 // --- Suction_Indicator ----------------------------------------------------------
 
-constexpr PointD suction_face_centre = {75, 75};
+constexpr Spot suction_face_centre = {75, 75};
 
 const Dial suction_dial(suction_needle_position, suction_table);
 
 void paint_suction_face(cairo_t* cr, int, int)
 {
-    round_face(cr, suction_face_centre, 69);
+    dial_face(cr, suction_face_centre, 69);
     dial_band(cr, suction_dial, 4.5, 5.5, 53, 59, green_band);
     set_colour(cr, marking_colour);
     for (int tenths = 0; tenths <= 100; tenths += 5) {
