@@ -196,9 +196,7 @@ void paint_ten_thousands(cairo_t* cr, int, int)
 void paint_cover(cairo_t* cr, int width, int height)
 {
     instrument_case(cr, width, height, dial_centre, dial_radius + 9, dial_radius - 3);
-    cairo_arc(cr, altimeter_knob_position.x, altimeter_knob_position.y, 25, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    knob_well(cr, {altimeter_knob_position.x, altimeter_knob_position.y}, 25);
 }
 
 void paint_knob(cairo_t* cr, int, int)

@@ -101,6 +101,15 @@ void instrument_case(cairo_t* cr, int width, int height, Spot centre, double bez
         }
     }
 
+    bezel(cr, width, height, centre, bezel_radius, glass_radius);
+    cairo_arc(cr, centre.x, centre.y, glass_radius + 0.5, 0, 2 * pi);
+    set_colour(cr, 0x0E0E10);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void bezel(cairo_t* cr, int width, int height, Spot centre, double bezel_radius, double glass_radius)
+{
     cairo_arc(cr, centre.x, centre.y, bezel_radius, 0, 2 * pi);
     cairo_arc_negative(cr, centre.x, centre.y, glass_radius, 2 * pi, 0);
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, width, height);
@@ -109,11 +118,25 @@ void instrument_case(cairo_t* cr, int width, int height, Spot centre, double bez
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
+}
 
-    cairo_arc(cr, centre.x, centre.y, glass_radius + 0.5, 0, 2 * pi);
-    set_colour(cr, 0x0E0E10);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+void index_triangle(cairo_t* cr, Spot centre, double direction, double tip_radius, double base_radius,
+                    double half_angle)
+{
+    const Spot tip = polar(centre, direction, tip_radius);
+    const Spot left = polar(centre, direction - half_angle, base_radius);
+    const Spot right = polar(centre, direction + half_angle, base_radius);
+    cairo_move_to(cr, tip.x, tip.y);
+    cairo_line_to(cr, left.x, left.y);
+    cairo_line_to(cr, right.x, right.y);
+    cairo_close_path(cr);
+}
+
+void knob_well(cairo_t* cr, Spot centre, double radius)
+{
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    set_colour(cr, 0x19191B);
+    cairo_fill(cr);
 }
 
 void pointer(cairo_t* cr, Spot pivot, double tail_x, double tip_x, double half_width, std::uint32_t colour)

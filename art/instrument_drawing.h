@@ -50,6 +50,18 @@ void dial_face(cairo_t* cr, Spot centre, double radius);
 // below shows through. Drawn for a 280-pixel instrument and scaled.
 void instrument_case(cairo_t* cr, int width, int height, Spot centre, double bezel_radius, double glass_radius);
 
+// The bezel's ring alone, lit from the bitmap's top left corner.
+void bezel(cairo_t* cr, int width, int height, Spot centre, double bezel_radius, double glass_radius);
+
+// The outline of a triangle whose tip points at `tip_radius` in a direction,
+// its base at `base_radius`, `half_angle` degrees either side; for the
+// caller to fill.
+void index_triangle(cairo_t* cr, Spot centre, double direction, double tip_radius, double base_radius,
+                    double half_angle);
+
+// The dark well in which a knob turns.
+void knob_well(cairo_t* cr, Spot centre, double radius);
+
 // Pointers painted pointing right (+x), from a tail to a sharp tip: one
 // broadest at its pivot, one narrowing steadily from its tail.
 void pointer(cairo_t* cr, Spot pivot, double tail_x, double tip_x, double half_width, std::uint32_t colour);

@@ -20,13 +20,7 @@ constexpr std::uint32_t flag_red = 0xD81E1E;
 // A fixed index over a card: a triangle pointing at the card's rim.
 void index_mark(cairo_t* cr, Spot centre, double direction, double rim, double length, std::uint32_t colour)
 {
-    const Spot tip = polar(centre, direction, rim);
-    const Spot left = polar(centre, direction - 3.2, rim + length);
-    const Spot right = polar(centre, direction + 3.2, rim + length);
-    cairo_move_to(cr, tip.x, tip.y);
-    cairo_line_to(cr, left.x, left.y);
-    cairo_line_to(cr, right.x, right.y);
-    cairo_close_path(cr);
+    index_triangle(cr, centre, direction, rim, rim + length, 3.2);
     set_colour(cr, colour);
     cairo_fill(cr);
 }
@@ -147,9 +141,7 @@ void paint_course_cover(cairo_t* cr, int width, int height)
     instrument_case(cr, width, height, course_centre, course_glass_radius + 10, course_glass_radius);
     index_mark(cr, course_centre, 0, course_ring_outer - 10, 16, index_colour);
     index_mark(cr, course_centre, 180, course_ring_outer - 8, 12, marking_colour);
-    cairo_arc(cr, course_knob_position.x, course_knob_position.y, 29, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    knob_well(cr, {course_knob_position.x, course_knob_position.y}, 29);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "OBS", course_knob_position.x + 40, course_knob_position.y + 20, 8, true);
 }
@@ -215,9 +207,7 @@ void paint_adf_cover(cairo_t* cr, int width, int height)
     for (int direction = 45; direction < 360; direction += 45) {
         index_mark(cr, adf_centre, direction, adf_card_radius - 2, 8, marking_colour);
     }
-    cairo_arc(cr, adf_knob_position.x, adf_knob_position.y, 33, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    knob_well(cr, {adf_knob_position.x, adf_knob_position.y}, 33);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "HDG", adf_knob_position.x + 44, adf_knob_position.y + 16, 8, true);
 }
