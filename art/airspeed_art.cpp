@@ -39,8 +39,8 @@ struct SpeedArc {
 };
 constexpr SpeedArc speed_arcs[] = {
     {.from_knots = 40, .to_knots = 85, .inner = 101, .outer = 106, .colour = 0xEDEDED},
-    {.from_knots = 48, .to_knots = 129, .inner = 107, .outer = 115, .colour = 0x1FA83A},
-    {.from_knots = 129, .to_knots = 163, .inner = 107, .outer = 115, .colour = 0xE8C51A},
+    {.from_knots = 48, .to_knots = 129, .inner = 107, .outer = 115, .colour = green_band},
+    {.from_knots = 129, .to_knots = 163, .inner = 107, .outer = 115, .colour = yellow_band},
 };
 constexpr double never_exceed_knots = 163;
 
@@ -68,7 +68,7 @@ void paint_dial(cairo_t* cr, const SpeedDial& dial)
     for (const SpeedArc& arc : speed_arcs) {
         dial_band(cr, dial.scale, arc.from_knots, arc.to_knots, arc.inner, arc.outer, arc.colour);
     }
-    set_colour(cr, 0xD81E1E);
+    set_colour(cr, red_line);
     dial_tick(cr, dial.scale, never_exceed_knots, 101, mark_outer, 3.5);
 
     // Short marks every 10 units from the first printed mark to the stop.
@@ -91,7 +91,7 @@ void paint_dial(cairo_t* cr, const SpeedDial& dial)
         dial_number(cr, dial.scale, entry.value, number_radius, std::to_string(units), 17);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, dial.unit, centre.x, centre.y - 38, 12, true);
     centred_text(cr, "AIRSPEED", centre.x, centre.y + 42, 11, false);
 }
@@ -109,7 +109,7 @@ void paint_mph_face(cairo_t* cr, int, int)
 // A white pointer from a counterweight tail to a sharp tip, on a dark hub.
 void paint_airspeed_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, needle_pivot, 1, needle_tip_x, 3.5, 0xF4F4F4);
+    pointer(cr, needle_pivot, 1, needle_tip_x, 3.5, needle_colour);
     hub(cr, needle_pivot, 7);
 }
 

@@ -89,7 +89,7 @@ void paint_face(cairo_t* cr, int, int)
         dial_number(cr, hundreds_dial, hundreds * 100, numeral_radius, std::to_string(hundreds), 17);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "ALT", dial_centre.x, dial_centre.y - 45, 12, true);
     centred_text(cr, "100 FEET", dial_centre.x, dial_centre.y + 44, 9, false);
     centred_text(cr, "1000 FT", dial_centre.x, dial_centre.y + 56, 7, false);
@@ -134,7 +134,7 @@ void paint_disc(cairo_t* cr, const DiscScale& scale)
                     true);
     }
     // The range's ends, marked in red.
-    set_colour(cr, 0xD81E1E);
+    set_colour(cr, red_line);
     for (double end : {disc.lowest, disc.highest}) radial_line(cr, centre, disc_direction(disc, end), 92, 116, 2.5);
 }
 

@@ -61,6 +61,7 @@ Spot polar(Spot centre, double direction, double radius);
 double direction_to(Spot from, Spot to);
 
 void set_colour(cairo_t* cr, std::uint32_t rgb);  // 0xRRGGBB
+void add_colour_stop(cairo_pattern_t* gradient, double offset, std::uint32_t rgb);
 
 // Text centred on a point, in Liberation Sans.
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold);

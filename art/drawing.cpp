@@ -18,9 +18,33 @@ double direction_to(Spot from, Spot to)
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
+namespace {
+
+double red(std::uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) / 255.0;
+}
+
+double green(std::uint32_t rgb)
+{
+    return ((rgb >> 8) & 0xFF) / 255.0;
+}
+
+double blue(std::uint32_t rgb)
+{
+    return (rgb & 0xFF) / 255.0;
+}
+
+}  // namespace
+
 void set_colour(cairo_t* cr, std::uint32_t rgb)
 {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, red(rgb), green(rgb), blue(rgb));
+}
+
+void add_colour_stop(cairo_pattern_t* gradient, double offset, std::uint32_t rgb)
+{
+    cairo_pattern_add_color_stop_rgb(gradient, offset, red(rgb), green(rgb), blue(rgb));
 }
 
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold)

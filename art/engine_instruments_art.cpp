@@ -17,19 +17,6 @@ constexpr double big_face_radius = 130;
 constexpr double big_bezel_radius = 139;
 constexpr double big_glass_radius = 127;
 
-constexpr std::uint32_t marking_colour = 0xF2F2F2;
-constexpr std::uint32_t label_colour = 0xBDBDBD;
-constexpr std::uint32_t green_band = 0x1FA83A;
-constexpr std::uint32_t yellow_band = 0xE8C51A;
-constexpr std::uint32_t red_line = 0xD81E1E;
-constexpr std::uint32_t needle_colour = 0xF4F4F4;
-
-void label(cairo_t* cr, std::string_view text, double x, double y, double size)
-{
-    set_colour(cr, label_colour);
-    centred_text(cr, text, x, y, size, true);
-}
-
 void big_case(cairo_t* cr, int width, int height)
 {
     instrument_case(cr, width, height, big_face_centre, big_bezel_radius, big_glass_radius);
@@ -57,8 +44,8 @@ void paint_tachometer_face(cairo_t* cr, int, int)
     for (int hundreds = 0; hundreds < 10; ++hundreds) {
         dial_number(cr, tachometer, hundreds * 100, 86, std::to_string(hundreds), 20);
     }
-    label(cr, "RPM", 140, 96, 13);
-    label(cr, "x 100", 140, 186, 11);
+    face_label(cr, "RPM", 140, 96, 13);
+    face_label(cr, "x 100", 140, 186, 11);
 
     // The recess in which the thousands disk shows.
     rounded_rectangle(cr, disk_window.x + disk_window_left - 2, disk_window.y + disk_window_top - 2,
@@ -68,7 +55,7 @@ void paint_tachometer_face(cairo_t* cr, int, int)
     set_colour(cr, 0x6A6A6E);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    label(cr, "x 1000", disk_window.x + disk_window_left + disk_window_width / 2,
+    face_label(cr, "x 1000", disk_window.x + disk_window_left + disk_window_width / 2,
           disk_window.y + disk_window_top + disk_window_height + 10, 8);
 }
 
@@ -164,9 +151,9 @@ void paint_manifold_pressure_face(cairo_t* cr, int, int)
     for (int inch = 20; inch <= 100; inch += 10) {
         dial_number(cr, manifold_pressure, inches(inch), 84, std::to_string(inch), 17);
     }
-    label(cr, "MANIFOLD", 140, 176, 12);
-    label(cr, "PRESSURE", 140, 191, 12);
-    label(cr, "IN. HG", 140, 100, 11);
+    face_label(cr, "MANIFOLD", 140, 176, 12);
+    face_label(cr, "PRESSURE", 140, 191, 12);
+    face_label(cr, "IN. HG", 140, 100, 11);
 }
 
 // --- Oil_Temp_Press -----------------------------------------------------------
@@ -209,17 +196,17 @@ void paint_oil_face(cairo_t* cr, int, int)
         dial_number(cr, oil_temperature, rankine_from_fahrenheit(fahrenheit), 91, std::to_string(fahrenheit), 15);
     }
     dial_number(cr, oil_temperature, rankine_from_fahrenheit(32), 98, "32", 11);
-    label(cr, "OIL \u00B0F", 141, 84, 12);
+    face_label(cr, "OIL \u00B0F", 141, 84, 12);
 
     // Oil pressure up the left of its pivot, fuel pressure up the right of its own.
     dial_band(cr, oil_pressure, psi(60), psi(90), 53, 57, green_band);
     paint_small_scale(cr, oil_pressure, 200, 10, 50, 100);
     dial_band(cr, fuel_pressure, psi(3), psi(20), 53, 57, green_band);
     paint_small_scale(cr, fuel_pressure, 25, 1, 5, 5);
-    label(cr, "OIL", 70, 226, 10);
-    label(cr, "PSI", 70, 238, 10);
-    label(cr, "FUEL", 212, 226, 10);
-    label(cr, "PSI", 212, 238, 10);
+    face_label(cr, "OIL", 70, 226, 10);
+    face_label(cr, "PSI", 70, 238, 10);
+    face_label(cr, "FUEL", 212, 226, 10);
+    face_label(cr, "PSI", 212, 238, 10);
 }
 
 // --- CHT_Indicator ------------------------------------------------------------
@@ -240,8 +227,8 @@ void paint_cht_face(cairo_t* cr, int, int)
     }
     set_colour(cr, red_line);
     dial_tick(cr, cht, rankine_from_celsius(260), 112, 134, 3.5);
-    label(cr, "CYL HEAD", 140, 168, 12);
-    label(cr, "TEMP \u00B0C", 140, 184, 11);
+    face_label(cr, "CYL HEAD", 140, 168, 12);
+    face_label(cr, "TEMP \u00B0C", 140, 184, 11);
 }
 
 // The bezel carries the boss over the needle's pivot.
@@ -300,9 +287,9 @@ void paint_carb_temperature_cover(cairo_t* cr, int width, int height)
 
     const Spot pivot = {double(carb_temperature_needle_position.x), double(carb_temperature_needle_position.y)};
     hub(cr, pivot, 10);
-    label(cr, "CARB", pivot.x - 2, 70, 12);
-    label(cr, "TEMP", pivot.x - 2, 86, 12);
-    label(cr, "\u00B0C", pivot.x - 2, 172, 12);
+    face_label(cr, "CARB", pivot.x - 2, 70, 12);
+    face_label(cr, "TEMP", pivot.x - 2, 86, 12);
+    face_label(cr, "\u00B0C", pivot.x - 2, 172, 12);
 }
 
 }  // namespace

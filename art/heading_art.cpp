@@ -225,7 +225,7 @@ void paint_gyro_compass_face(cairo_t* cr, int width, int height)
         cairo_fill(cr);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "GYRO", width / 2.0, 72, 12, true);
     centred_text(cr, "HEADING", width / 2.0, 88, 9, false);
     knob_well(cr, gyro_compass_knob, 19);

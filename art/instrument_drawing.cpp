@@ -35,6 +35,12 @@ double Dial::heading(double value) const
     return std::fmod(start + (value - from.value) / span * sweep + 360.0, 360.0);
 }
 
+void face_label(cairo_t* cr, std::string_view text, double x, double y, double size)
+{
+    set_colour(cr, label_colour);
+    centred_text(cr, text, x, y, size, true);
+}
+
 void dial_tick(cairo_t* cr, const Dial& dial, double value, double inner, double outer, double width)
 {
     const Spot from = dial.at(value, inner);

@@ -19,7 +19,15 @@ namespace art {
 
 inline constexpr std::uint32_t face_colour = 0x1C1C1E;
 inline constexpr std::uint32_t marking_colour = 0xF2F2F2;
+inline constexpr std::uint32_t label_colour = 0xBDBDBD;
+inline constexpr std::uint32_t needle_colour = 0xF4F4F4;
 inline constexpr std::uint32_t index_colour = 0xF29A1F;  // fixed indexes and lubber lines
+inline constexpr std::uint32_t green_band = 0x1FA83A;     // normal range
+inline constexpr std::uint32_t yellow_band = 0xE8C51A;    // caution range
+inline constexpr std::uint32_t red_line = 0xD81E1E;       // limits
+
+// A bold legend on a face, in the label colour, centred on a point.
+void face_label(cairo_t* cr, std::string_view text, double x, double y, double size);
 
 // The scale of one needle: marks radiate from the needle's position in the
 // directions in which the host points the needle for their values.

@@ -83,7 +83,7 @@ void paint_course_face(cairo_t* cr, int, int)
         }
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "NAV 1", course_centre.x, course_centre.y - 40, 11, true);
     centred_text(cr, "VOR / LOC", course_centre.x, course_centre.y + 82, 7, false);
 }

@@ -12,18 +12,6 @@
 namespace art {
 namespace {
 
-constexpr std::uint32_t marking_colour = 0xF2F2F2;
-constexpr std::uint32_t label_colour = 0xBDBDBD;
-constexpr std::uint32_t green_band = 0x1FA83A;
-constexpr std::uint32_t red_line = 0xD81E1E;
-constexpr std::uint32_t needle_colour = 0xF4F4F4;
-
-void label(cairo_t* cr, std::string_view text, double x, double y, double size)
-{
-    set_colour(cr, label_colour);
-    centred_text(cr, text, x, y, size, true);
-}
-
 bool same_point(const frame::NonlinearityEntry& a, const frame::NonlinearityEntry& b)
 {
     return a.point.x == b.point.x && a.point.y == b.point.y;
@@ -72,15 +60,15 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
         const std::string text = entry.value == full_tank ? "F" : std::to_string(gallons);
         dial_number(cr, tank.dial, entry.value, 31, text, 9);
     }
-    label(cr, tank.name, tank.name_at.x, tank.name_at.y, 9);
+    face_label(cr, tank.name, tank.name_at.x, tank.name_at.y, 9);
 }
 
 void paint_fuel_quantity_face(cairo_t* cr, int, int)
 {
     dial_face(cr, fuel_face_centre, 130);
     for (const TankDial& tank : tank_dials) paint_tank_dial(cr, tank);
-    label(cr, "FUEL", 52, 92, 12);
-    label(cr, "US GAL", 52, 106, 9);
+    face_label(cr, "FUEL", 52, 92, 12);
+    face_label(cr, "US GAL", 52, 106, 9);
 }
 
 void paint_fuel_quantity_needle(cairo_t* cr, int, int)
@@ -118,7 +106,7 @@ void paint_ammeter_face(cairo_t* cr, int, int)
     dial_number(cr, ammeter, -25, 58, "-25", 12);
     dial_number(cr, ammeter, 0, 58, "0", 12);
     dial_number(cr, ammeter, 25, 58, "+25", 12);
-    label(cr, "AMPS", 100, 36, 10);
+    face_label(cr, "AMPS", 100, 36, 10);
 }
 
 void paint_voltmeter_face(cairo_t* cr, int, int)
@@ -133,7 +121,7 @@ void paint_voltmeter_face(cairo_t* cr, int, int)
     for (int volts = 0; volts <= 30; volts += 10) {
         dial_number(cr, voltmeter, volts, 58, std::to_string(volts), 12);
     }
-    label(cr, "VOLTS DC", 100, 36, 10);
+    face_label(cr, "VOLTS DC", 100, 36, 10);
 }
 
 void paint_electrical_needle(cairo_t* cr, int, int)
@@ -160,7 +148,7 @@ void paint_electrical_cover(cairo_t* cr, int width, int height, std::string_view
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_restore(cr);
-    label(cr, name, 100, 160, 12);
+    face_label(cr, name, 100, 160, 12);
 }
 
 void paint_ammeter_cover(cairo_t* cr, int width, int height)
@@ -192,8 +180,8 @@ void paint_suction_face(cairo_t* cr, int, int)
     for (int units = 0; units <= 10; units += 2) {
         dial_number(cr, suction_dial, units, 37, std::to_string(units), 11);
     }
-    label(cr, "SUCTION", 75, 122, 7);
-    label(cr, "IN. HG", 75, 104, 7);
+    face_label(cr, "SUCTION", 75, 122, 7);
+    face_label(cr, "IN. HG", 75, 104, 7);
 }
 
 void paint_suction_needle(cairo_t* cr, int, int)
@@ -219,10 +207,8 @@ void lamp(cairo_t* cr, int width, std::uint32_t lens, std::uint32_t glow)
     const double lens_radius = centre - 2.5;
     cairo_arc(cr, centre, centre, lens_radius, 0, 2 * pi);
     cairo_pattern_t* shade = cairo_pattern_create_radial(centre - 1, centre - 1, 0.5, centre, centre, lens_radius);
-    cairo_pattern_add_color_stop_rgb(shade, 0, ((glow >> 16) & 0xFF) / 255.0, ((glow >> 8) & 0xFF) / 255.0,
-                                     (glow & 0xFF) / 255.0);
-    cairo_pattern_add_color_stop_rgb(shade, 1, ((lens >> 16) & 0xFF) / 255.0, ((lens >> 8) & 0xFF) / 255.0,
-                                     (lens & 0xFF) / 255.0);
+    add_colour_stop(shade, 0, glow);
+    add_colour_stop(shade, 1, lens);
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);

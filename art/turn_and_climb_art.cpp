@@ -77,7 +77,7 @@ void paint_turn_face(cairo_t* cr, int, int)
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "2 MIN", turn_dial_centre.x, 168, 9, true);
     centred_text(cr, "NO PITCH INFORMATION", turn_dial_centre.x, 180, 6, false);
 }
@@ -178,7 +178,7 @@ void paint_climb_face(cairo_t* cr, int, int)
         centred_text(cr, std::to_string(std::abs(rate) / 100), at.x, at.y, thousand ? 19 : 15, true);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     rim_arrow(cr, 150, 700, 70);
     rim_arrow(cr, -150, -700, 70);
     const Spot up = polar(climb_dial_centre, climb_direction(500), 52);
