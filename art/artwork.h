@@ -74,6 +74,11 @@ void radial_line(cairo_t* cr, Spot centre, double direction, double inner, doubl
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
 
+// Plates that fill a bitmap: flat with a thin edge, or shaded darker
+// toward the bottom as behind the readouts.
+void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, std::uint32_t edge);
+void shaded_plate(cairo_t* cr, int width, int height, double corner);
+
 // A push button: a raised rounded key with a label.
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label);
 

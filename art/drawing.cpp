@@ -89,6 +89,27 @@ void rounded_rectangle(cairo_t* cr, double x, double y, double width, double hei
     cairo_close_path(cr);
 }
 
+void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, std::uint32_t edge)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    set_colour(cr, colour);
+    cairo_fill_preserve(cr);
+    set_colour(cr, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void shaded_plate(cairo_t* cr, int width, int height, double corner)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.24, 0.24, 0.26);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.15, 0.15, 0.16);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label)
 {
     rounded_rectangle(cr, x, y, width, height, 3);

@@ -18,12 +18,7 @@ constexpr std::uint32_t off_colour = 0xE0352B;
 
 void plate(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 5);
-    set_colour(cr, plate_colour);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x202124);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    edged_plate(cr, width, height, 5, plate_colour, 0x202124);
 }
 
 // A label whose middle lies at a radius in a direction, turned to run along
