@@ -134,24 +134,38 @@ struct AreaRow {
     std::uint32_t key_event;
 };
 
+// Everything but where the record lies: a callback compares as present or not.
+inline void expect_same_area(const host::MouseArea& area, const host::MouseArea& expected)
+{
+    EXPECT_EQ(area.kind, expected.kind);
+    EXPECT_EQ(area.box.x, expected.box.x);
+    EXPECT_EQ(area.box.y, expected.box.y);
+    EXPECT_EQ(area.box.width, expected.box.width);
+    EXPECT_EQ(area.box.height, expected.box.height);
+    EXPECT_EQ(area.cursor, expected.cursor);
+    EXPECT_EQ(area.tooltip_id, expected.tooltip_id);
+    EXPECT_EQ(area.click_mask, expected.click_mask);
+    EXPECT_EQ(area.key_event, expected.key_event);
+    EXPECT_EQ(area.function != 0, expected.function != 0);
+    EXPECT_EQ(area.last_word, expected.last_word);
+}
+
+// The areas in their order, none with a callback of its own.
 inline void expect_mouse_areas(const host::GaugeDescription& gauge, const std::vector<AreaRow>& rows)
 {
     ASSERT_EQ(gauge.mouse_areas.size(), rows.size()) << gauge.name;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const AreaRow& row = rows[i];
-        const host::MouseArea& area = gauge.mouse_areas[i];
         SCOPED_TRACE(gauge.name + " mouse area " + std::to_string(i + 1));
-        EXPECT_EQ(area.kind, row.kind);
-        EXPECT_EQ(area.box.x, row.box.x);
-        EXPECT_EQ(area.box.y, row.box.y);
-        EXPECT_EQ(area.box.width, row.box.width);
-        EXPECT_EQ(area.box.height, row.box.height);
-        EXPECT_EQ(area.cursor, row.cursor);
-        EXPECT_EQ(area.tooltip_id, row.tooltip_id);
-        EXPECT_EQ(area.click_mask, row.click_mask);
-        EXPECT_EQ(area.key_event, row.key_event);
-        EXPECT_EQ(area.function, 0u);
-        EXPECT_EQ(area.last_word, 0u);
+        expect_same_area(gauge.mouse_areas[i], {.address = 0,
+                                                .kind = row.kind,
+                                                .box = row.box,
+                                                .cursor = row.cursor,
+                                                .tooltip_id = row.tooltip_id,
+                                                .click_mask = row.click_mask,
+                                                .key_event = row.key_event,
+                                                .function = 0,
+                                                .last_word = 0});
     }
 }
 
