@@ -3,29 +3,17 @@
 // file is refused with a one-line reason.
 
 #include "host/inspect.h"
+#include "tests/emulated/module_files.h"
 #include "tests/instrument_checks.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace {
 
 using frame::ElementKind;
-
-std::string windows_module(const std::string& name)
-{
-    return module_path(name, Backend::emulated);
-}
-
-std::vector<unsigned char> file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string lower(std::string text)
 {
