@@ -30,11 +30,7 @@ constexpr int disc_size = 256;  // the discs' textures, centred on their disc
 constexpr int window_width = 45;
 constexpr int window_height = 44;
 
-double hundreds_direction(double feet)
-{
-    return dial_heading(altimeter_hundreds_table, std::size(altimeter_hundreds_table), dial_centre.x,
-                        dial_centre.y, feet);
-}
+const Dial hundreds_dial(altimeter_pointer_position, altimeter_hundreds_table);
 
 Spot window_centre(const SettingDisc& disc)
 {
@@ -87,15 +83,13 @@ void paint_face(cairo_t* cr, int, int)
     for (int feet = 0; feet < 1000; feet += 20) {
         const bool hundred = feet % 100 == 0;
         const bool fifty = feet % 100 == 50;
-        radial_line(cr, dial_centre, hundreds_direction(feet), hundred ? 112 : fifty ? 116 : 120, mark_outer,
-                    hundred ? 3 : 1.5);
+        dial_tick(cr, hundreds_dial, feet, hundred ? 112 : fifty ? 116 : 120, mark_outer, hundred ? 3 : 1.5);
     }
     for (int hundreds = 0; hundreds < 10; ++hundreds) {
-        const Spot at = polar(dial_centre, hundreds_direction(hundreds * 100), numeral_radius);
-        centred_text(cr, std::to_string(hundreds), at.x, at.y, 17, true);
+        dial_number(cr, hundreds_dial, hundreds * 100, numeral_radius, std::to_string(hundreds), 17);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "ALT", dial_centre.x, dial_centre.y - 45, 12, true);
     centred_text(cr, "100 FEET", dial_centre.x, dial_centre.y + 44, 9, false);
     centred_text(cr, "1000 FT", dial_centre.x, dial_centre.y + 56, 7, false);
@@ -140,7 +134,7 @@ void paint_disc(cairo_t* cr, const DiscScale& scale)
                     true);
     }
     // The range's ends, marked in red.
-    set_colour(cr, 0xD81E1E);
+    set_colour(cr, red_line);
     for (double end : {disc.lowest, disc.highest}) radial_line(cr, centre, disc_direction(disc, end), 92, 116, 2.5);
 }
 
@@ -165,13 +159,8 @@ void paint_window(cairo_t* cr, int width, int height)
 
 void paint_hundreds(cairo_t* cr, int, int)
 {
-    pointer(cr, 1, 118, hundreds_pivot.y, 5, marking_colour);
-    cairo_arc(cr, hundreds_pivot.x, hundreds_pivot.y, 9, 0, 2 * pi);
-    set_colour(cr, 0x3A3A3C);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x8C8C90);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    tapered_pointer(cr, 1, 118, hundreds_pivot.y, 5, marking_colour);
+    hub(cr, hundreds_pivot, 9);
 }
 
 // Short and broad.
@@ -206,10 +195,8 @@ void paint_ten_thousands(cairo_t* cr, int, int)
 
 void paint_cover(cairo_t* cr, int width, int height)
 {
-    instrument_case(cr, width, height, dial_centre, dial_radius - 3, dial_radius + 9);
-    cairo_arc(cr, altimeter_knob_position.x, altimeter_knob_position.y, 25, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    instrument_case(cr, width, height, dial_centre, dial_radius + 9, dial_radius - 3);
+    knob_well(cr, {altimeter_knob_position.x, altimeter_knob_position.y}, 25);
 }
 
 void paint_knob(cairo_t* cr, int, int)

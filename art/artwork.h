@@ -14,10 +14,6 @@
 #include <string_view>
 #include <vector>
 
-namespace frame {
-struct NonlinearityEntry;
-}
-
 namespace art {
 
 struct Artwork {
@@ -48,22 +44,42 @@ std::vector<Artwork> turn_and_climb_artwork();
 std::vector<std::int16_t> click_samples();
 
 // --- Shared drawing -----------------------------------------------------------
+// Directions are degrees clockwise from straight up, as the host turns
+// needles; distances are pixels.
+
+inline constexpr double pi = 3.14159265358979323846;
+
+struct Spot {
+    double x;
+    double y;
+};
+
+// A point `radius` pixels from `centre` in a direction.
+Spot polar(Spot centre, double direction, double radius);
+
+// Screen direction from one point to another, 0 to 360.
+double direction_to(Spot from, Spot to);
 
 void set_colour(cairo_t* cr, std::uint32_t rgb);  // 0xRRGGBB
+void add_colour_stop(cairo_pattern_t* gradient, double offset, std::uint32_t rgb);
 
 // Text centred on a point, in Liberation Sans.
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold);
 
+// Text centred on a point, turned clockwise by `turn` degrees about it.
+void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold);
+
+// A line along a direction from `inner` to `outer` pixels off `centre`.
+void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width);
+
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
+
+// Plates that fill a bitmap: flat with a thin edge, or shaded darker
+// toward the bottom as behind the readouts.
+void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, std::uint32_t edge);
+void shaded_plate(cairo_t* cr, int width, int height, double corner);
 
 // A push button: a raised rounded key with a label.
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label);
-
-// Where a needle that follows a nonlinearity table points for a value,
-// clockwise from straight up in degrees, seen from the needle's position.
-// Between two entries the needle turns clockwise in proportion to the
-// value, as the host turns it.
-double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, double centre_x,
-                    double centre_y, double value);
 
 }  // namespace art

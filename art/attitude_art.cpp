@@ -33,11 +33,12 @@ constexpr double card_pixels_per_degree = attitude_pixels_per_pitch_degree / att
 constexpr Spot bottom_knob = {125, 259};
 constexpr Spot corner_knob = {236, 236};
 
+const Dial bank_scale(attitude_bank_position, attitude_bank_table);
+
 // Where the pointer's mark stands at a bank: opposite the table's direction.
 double bank_mark_direction(double bank)
 {
-    return dial_heading(attitude_bank_table, std::size(attitude_bank_table), bank_centre.x, bank_centre.y, bank) +
-           180.0;
+    return bank_scale.heading(bank) + 180.0;
 }
 
 void paint_face(cairo_t* cr, int width, int height)
@@ -62,25 +63,11 @@ void paint_face(cairo_t* cr, int width, int height)
         }
     }
     for (int bank : {-45, 45}) {
-        const double direction = bank_mark_direction(bank);
-        const Spot tip = polar(bank_centre, direction, bank_scale_inner);
-        const Spot left = polar(bank_centre, direction - 2.5, 106);
-        const Spot right = polar(bank_centre, direction + 2.5, 106);
-        cairo_move_to(cr, tip.x, tip.y);
-        cairo_line_to(cr, left.x, left.y);
-        cairo_line_to(cr, right.x, right.y);
-        cairo_close_path(cr);
+        index_triangle(cr, bank_centre, bank_mark_direction(bank), bank_scale_inner, 106, 2.5);
         cairo_fill(cr);
     }
     // The zero index, pointing down at the pointer's mark.
-    const double zero = bank_mark_direction(0);
-    const Spot tip = polar(bank_centre, zero, bank_scale_inner);
-    const Spot left = polar(bank_centre, zero - 4, 111);
-    const Spot right = polar(bank_centre, zero + 4, 111);
-    cairo_move_to(cr, tip.x, tip.y);
-    cairo_line_to(cr, left.x, left.y);
-    cairo_line_to(cr, right.x, right.y);
-    cairo_close_path(cr);
+    index_triangle(cr, bank_centre, bank_mark_direction(0), bank_scale_inner, 111, 4);
     set_colour(cr, index_colour);
     cairo_fill(cr);
 }
@@ -192,14 +179,7 @@ void paint_cover(cairo_t* cr, int width, int height)
     set_colour(cr, 0x2A2A2C);
     cairo_fill(cr);
 
-    cairo_arc(cr, bank_centre.x, bank_centre.y, bezel_radius, 0, 2 * pi);
-    cairo_arc_negative(cr, bank_centre.x, bank_centre.y, glass_radius, 2 * pi, 0);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, width, width);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.55, 0.55, 0.58);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.14, 0.14, 0.15);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    bezel(cr, width, height, bank_centre, bezel_radius, glass_radius);
 
     knob(cr, corner_knob, 13, marking_colour);
     knob(cr, bottom_knob, 14, marking_colour);

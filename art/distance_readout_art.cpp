@@ -20,13 +20,7 @@ constexpr double second_radio_direction = 55;
 
 void paint_face(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 5);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.24, 0.24, 0.26);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.15, 0.15, 0.16);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    shaded_plate(cr, width, height, 5);
 
     const frame::Box display = distance_display;
     rounded_rectangle(cr, display.x - 3, display.y - 3, display.width + 6, display.height + 6, 3);

@@ -1,33 +1,50 @@
 #include "art/artwork.h"
 
-#include "frame/records.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace art {
-namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-double heading_to(double from_x, double from_y, frame::Point to)
+Spot polar(Spot centre, double direction, double radius)
 {
-    const double degrees = std::atan2(to.x - from_x, from_y - to.y) * 180.0 / pi;
+    const double radians = direction * pi / 180.0;
+    return {centre.x + radius * std::sin(radians), centre.y - radius * std::cos(radians)};
+}
+
+double direction_to(Spot from, Spot to)
+{
+    const double degrees = std::atan2(to.x - from.x, from.y - to.y) * 180.0 / pi;
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
-double clockwise_from(double start, double end)
+namespace {
+
+double red(std::uint32_t rgb)
 {
-    const double sweep = std::fmod(end - start, 360.0);
-    return sweep < 0 ? sweep + 360.0 : sweep;
+    return ((rgb >> 16) & 0xFF) / 255.0;
+}
+
+double green(std::uint32_t rgb)
+{
+    return ((rgb >> 8) & 0xFF) / 255.0;
+}
+
+double blue(std::uint32_t rgb)
+{
+    return (rgb & 0xFF) / 255.0;
 }
 
 }  // namespace
 
 void set_colour(cairo_t* cr, std::uint32_t rgb)
 {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_set_source_rgb(cr, red(rgb), green(rgb), blue(rgb));
+}
+
+void add_colour_stop(cairo_pattern_t* gradient, double offset, std::uint32_t rgb)
+{
+    cairo_pattern_add_color_stop_rgb(gradient, offset, red(rgb), green(rgb), blue(rgb));
 }
 
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold)
@@ -43,6 +60,25 @@ void centred_text(cairo_t* cr, std::string_view text, double x, double y, double
     cairo_new_path(cr);  // the next shape starts on its own, not from the text's end
 }
 
+void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold)
+{
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, turn * pi / 180.0);
+    centred_text(cr, text, 0, 0, size, bold);
+    cairo_restore(cr);
+}
+
+void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
+{
+    const Spot from = polar(centre, direction, inner);
+    const Spot to = polar(centre, direction, outer);
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius)
 {
     cairo_new_sub_path(cr);
@@ -51,6 +87,27 @@ void rounded_rectangle(cairo_t* cr, double x, double y, double width, double hei
     cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
     cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
     cairo_close_path(cr);
+}
+
+void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, std::uint32_t edge)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    set_colour(cr, colour);
+    cairo_fill_preserve(cr);
+    set_colour(cr, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void shaded_plate(cairo_t* cr, int width, int height, double corner)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
+    cairo_pattern_add_color_stop_rgb(shade, 0, 0.24, 0.24, 0.26);
+    cairo_pattern_add_color_stop_rgb(shade, 1, 0.15, 0.15, 0.16);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
 }
 
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label)
@@ -67,23 +124,6 @@ void push_button(cairo_t* cr, double x, double y, double width, double height, s
     cairo_stroke(cr);
     set_colour(cr, 0xF0F0F0);
     centred_text(cr, label, x + width / 2, y + height / 2, std::min(height * 0.55, 11.0), true);
-}
-
-double dial_heading(const frame::NonlinearityEntry* table, std::size_t entries, double centre_x,
-                    double centre_y, double value)
-{
-    const bool rising = table[entries - 1].value >= table[0].value;
-    auto before = [&](double a, double b) { return rising ? a < b : a > b; };
-    std::size_t pair = 0;
-    while (pair + 2 < entries && !before(value, table[pair + 1].value)) ++pair;
-
-    const frame::NonlinearityEntry& from = table[pair];
-    const frame::NonlinearityEntry& to = table[pair + 1];
-    const double start = heading_to(centre_x, centre_y, from.point);
-    const double sweep = clockwise_from(start, heading_to(centre_x, centre_y, to.point));
-    const double span = to.value - from.value;
-    if (span == 0) return start;
-    return std::fmod(start + (value - from.value) / span * sweep + 360.0, 360.0);
 }
 
 }  // namespace art

@@ -2,7 +2,7 @@
 // table: a mark for a printed value sits where the host points the needle
 // for that value in the host's units.
 
-#include "art/dial_parts.h"
+#include "art/instrument_drawing.h"
 
 #include "engine/engine.h"
 
@@ -12,25 +12,10 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-constexpr PointD big_face_centre = {140, 140};
+constexpr Spot big_face_centre = {140, 140};
 constexpr double big_face_radius = 130;
 constexpr double big_bezel_radius = 139;
 constexpr double big_glass_radius = 127;
-
-constexpr std::uint32_t marking_colour = 0xF2F2F2;
-constexpr std::uint32_t label_colour = 0xBDBDBD;
-constexpr std::uint32_t green_band = 0x1FA83A;
-constexpr std::uint32_t yellow_band = 0xE8C51A;
-constexpr std::uint32_t red_line = 0xD81E1E;
-constexpr std::uint32_t needle_colour = 0xF4F4F4;
-
-void label(cairo_t* cr, std::string_view text, double x, double y, double size)
-{
-    set_colour(cr, label_colour);
-    centred_text(cr, text, x, y, size, true);
-}
 
 void big_case(cairo_t* cr, int width, int height)
 {
@@ -50,7 +35,7 @@ constexpr double disk_digit_radius = 21;
 // Hundreds of rpm all the way round: the needle turns once per 1000 rpm.
 void paint_tachometer_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
     set_colour(cr, marking_colour);
     for (int rpm = 0; rpm < 1000; rpm += 20) {
         const bool hundred = rpm % 100 == 0;
@@ -59,8 +44,8 @@ void paint_tachometer_face(cairo_t* cr, int, int)
     for (int hundreds = 0; hundreds < 10; ++hundreds) {
         dial_number(cr, tachometer, hundreds * 100, 86, std::to_string(hundreds), 20);
     }
-    label(cr, "RPM", 140, 96, 13);
-    label(cr, "x 100", 140, 186, 11);
+    face_label(cr, "RPM", 140, 96, 13);
+    face_label(cr, "x 100", 140, 186, 11);
 
     // The recess in which the thousands disk shows.
     rounded_rectangle(cr, disk_window.x + disk_window_left - 2, disk_window.y + disk_window_top - 2,
@@ -70,7 +55,7 @@ void paint_tachometer_face(cairo_t* cr, int, int)
     set_colour(cr, 0x6A6A6E);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    label(cr, "x 1000", disk_window.x + disk_window_left + disk_window_width / 2,
+    face_label(cr, "x 1000", disk_window.x + disk_window_left + disk_window_width / 2,
           disk_window.y + disk_window_top + disk_window_height + 10, 8);
 }
 
@@ -101,7 +86,7 @@ void paint_tachometer_disk_window(cairo_t* cr, int, int)
 
 // --- Needles (pointing right from their pivot) ---------------------------------
 
-void paint_long_needle(cairo_t* cr, PointD pivot, double tail, double tip_x)
+void paint_long_needle(cairo_t* cr, Spot pivot, double tail, double tip_x)
 {
     pointer(cr, pivot, pivot.x - tail, tip_x, 4, needle_colour);
     hub(cr, pivot, 8.5);
@@ -156,7 +141,7 @@ double inches(double inches_of_mercury)
 
 void paint_manifold_pressure_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
     dial_band(cr, manifold_pressure, inches(20), inches(30), 114, 121, green_band);
     set_colour(cr, marking_colour);
     for (int inch = 20; inch <= 100; ++inch) {
@@ -166,9 +151,9 @@ void paint_manifold_pressure_face(cairo_t* cr, int, int)
     for (int inch = 20; inch <= 100; inch += 10) {
         dial_number(cr, manifold_pressure, inches(inch), 84, std::to_string(inch), 17);
     }
-    label(cr, "MANIFOLD", 140, 176, 12);
-    label(cr, "PRESSURE", 140, 191, 12);
-    label(cr, "IN. HG", 140, 100, 11);
+    face_label(cr, "MANIFOLD", 140, 176, 12);
+    face_label(cr, "PRESSURE", 140, 191, 12);
+    face_label(cr, "IN. HG", 140, 100, 11);
 }
 
 // --- Oil_Temp_Press -----------------------------------------------------------
@@ -196,7 +181,7 @@ void paint_small_scale(cairo_t* cr, const Dial& dial, int top_psi, int tick_psi,
 
 void paint_oil_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
 
     // Oil temperature across the top, 32 to 200 degrees Fahrenheit.
     dial_band(cr, oil_temperature, rankine_from_fahrenheit(100), rankine_from_fahrenheit(200), 115, 122, green_band);
@@ -211,17 +196,17 @@ void paint_oil_face(cairo_t* cr, int, int)
         dial_number(cr, oil_temperature, rankine_from_fahrenheit(fahrenheit), 91, std::to_string(fahrenheit), 15);
     }
     dial_number(cr, oil_temperature, rankine_from_fahrenheit(32), 98, "32", 11);
-    label(cr, "OIL \u00B0F", 141, 84, 12);
+    face_label(cr, "OIL \u00B0F", 141, 84, 12);
 
     // Oil pressure up the left of its pivot, fuel pressure up the right of its own.
     dial_band(cr, oil_pressure, psi(60), psi(90), 53, 57, green_band);
     paint_small_scale(cr, oil_pressure, 200, 10, 50, 100);
     dial_band(cr, fuel_pressure, psi(3), psi(20), 53, 57, green_band);
     paint_small_scale(cr, fuel_pressure, 25, 1, 5, 5);
-    label(cr, "OIL", 70, 226, 10);
-    label(cr, "PSI", 70, 238, 10);
-    label(cr, "FUEL", 212, 226, 10);
-    label(cr, "PSI", 212, 238, 10);
+    face_label(cr, "OIL", 70, 226, 10);
+    face_label(cr, "PSI", 70, 238, 10);
+    face_label(cr, "FUEL", 212, 226, 10);
+    face_label(cr, "PSI", 212, 238, 10);
 }
 
 // --- CHT_Indicator ------------------------------------------------------------
@@ -230,7 +215,7 @@ const Dial cht(cht_needle_position, cht_table);
 
 void paint_cht_face(cairo_t* cr, int, int)
 {
-    round_face(cr, big_face_centre, big_face_radius);
+    dial_face(cr, big_face_centre, big_face_radius);
     dial_band(cr, cht, rankine_from_celsius(100), rankine_from_celsius(240), 124, 132, green_band);
     set_colour(cr, marking_colour);
     for (int celsius = 0; celsius <= 350; celsius += 25) {
@@ -242,8 +227,8 @@ void paint_cht_face(cairo_t* cr, int, int)
     }
     set_colour(cr, red_line);
     dial_tick(cr, cht, rankine_from_celsius(260), 112, 134, 3.5);
-    label(cr, "CYL HEAD", 140, 168, 12);
-    label(cr, "TEMP \u00B0C", 140, 184, 11);
+    face_label(cr, "CYL HEAD", 140, 168, 12);
+    face_label(cr, "TEMP \u00B0C", 140, 184, 11);
 }
 
 // The bezel carries the boss over the needle's pivot.
@@ -255,7 +240,7 @@ void paint_cht_bezel(cairo_t* cr, int width, int height)
 
 // --- Carb_Temperature ---------------------------------------------------------
 
-constexpr PointD carb_face_centre = {125, 125};
+constexpr Spot carb_face_centre = {125, 125};
 constexpr double carb_face_radius = 116;
 constexpr double carb_bezel_radius = 124;
 constexpr double carb_glass_radius = 113;
@@ -265,7 +250,7 @@ const Dial carb_temperature(carb_temperature_needle_position, carb_temperature_t
 
 void paint_carb_temperature_face(cairo_t* cr, int, int)
 {
-    round_face(cr, carb_face_centre, carb_face_radius);
+    dial_face(cr, carb_face_centre, carb_face_radius);
     dial_band(cr, carb_temperature, -15, 5, 110, 117, yellow_band);
     set_colour(cr, marking_colour);
     for (int celsius = -40; celsius <= 40; celsius += 5) {
@@ -300,11 +285,11 @@ void paint_carb_temperature_cover(cairo_t* cr, int width, int height)
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 
-    const PointD pivot = {double(carb_temperature_needle_position.x), double(carb_temperature_needle_position.y)};
+    const Spot pivot = {double(carb_temperature_needle_position.x), double(carb_temperature_needle_position.y)};
     hub(cr, pivot, 10);
-    label(cr, "CARB", pivot.x - 2, 70, 12);
-    label(cr, "TEMP", pivot.x - 2, 86, 12);
-    label(cr, "\u00B0C", pivot.x - 2, 172, 12);
+    face_label(cr, "CARB", pivot.x - 2, 70, 12);
+    face_label(cr, "TEMP", pivot.x - 2, 86, 12);
+    face_label(cr, "\u00B0C", pivot.x - 2, 172, 12);
 }
 
 }  // namespace

@@ -38,11 +38,7 @@ void paint_gyro_face(cairo_t* cr, int width, int height)
     set_colour(cr, 0x2A2A2C);
     cairo_fill(cr);
     dial_face(cr, gyro_centre, gyro_glass_radius);
-    for (const Spot& knob_at : gyro_knobs) {
-        cairo_arc(cr, knob_at.x, knob_at.y, knob_radius + 3, 0, 2 * pi);
-        set_colour(cr, 0x19191B);
-        cairo_fill(cr);
-    }
+    for (const Spot& knob_at : gyro_knobs) knob_well(cr, knob_at, knob_radius + 3);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "PUSH", gyro_knobs[0].x + 36, gyro_knobs[0].y + 12, 8, true);
     set_colour(cr, index_colour);
@@ -101,25 +97,12 @@ void aircraft_symbol(cairo_t* cr, Spot centre, double span, std::uint32_t colour
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
-void paint_gyro_cover(cairo_t* cr, int, int)
+void paint_gyro_cover(cairo_t* cr, int width, int height)
 {
-    cairo_arc(cr, gyro_centre.x, gyro_centre.y, gyro_bezel_radius, 0, 2 * pi);
-    cairo_arc_negative(cr, gyro_centre.x, gyro_centre.y, gyro_glass_radius, 2 * pi, 0);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, gyro_width, gyro_height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.55, 0.55, 0.58);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.14, 0.14, 0.15);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    bezel(cr, width, height, gyro_centre, gyro_bezel_radius, gyro_glass_radius);
 
     // The lubber line at the top, and marks every 45 degrees.
-    const Spot tip = polar(gyro_centre, 0, gyro_card_radius + 1);
-    const Spot left = polar(gyro_centre, -3.5, gyro_glass_radius + 2);
-    const Spot right = polar(gyro_centre, 3.5, gyro_glass_radius + 2);
-    cairo_move_to(cr, tip.x, tip.y);
-    cairo_line_to(cr, left.x, left.y);
-    cairo_line_to(cr, right.x, right.y);
-    cairo_close_path(cr);
+    index_triangle(cr, gyro_centre, 0, gyro_card_radius + 1, gyro_glass_radius + 2, 3.5);
     set_colour(cr, index_colour);
     cairo_fill(cr);
     set_colour(cr, marking_colour);
@@ -242,12 +225,10 @@ void paint_gyro_compass_face(cairo_t* cr, int width, int height)
         cairo_fill(cr);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "GYRO", width / 2.0, 72, 12, true);
     centred_text(cr, "HEADING", width / 2.0, 88, 9, false);
-    cairo_arc(cr, gyro_compass_knob.x, gyro_compass_knob.y, 19, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    knob_well(cr, gyro_compass_knob, 19);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "SET", gyro_compass_knob.x, gyro_compass_knob.y - 26, 8, true);
 }

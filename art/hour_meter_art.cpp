@@ -2,7 +2,7 @@
 // wheels' strips of eleven cells and their windows, and the bezel with the
 // frame of the counter window drawn over the wheels.
 
-#include "art/dial_parts.h"
+#include "art/instrument_drawing.h"
 
 #include "engine/engine.h"
 
@@ -11,8 +11,7 @@
 namespace art {
 namespace {
 
-constexpr PointD face_centre = {100, 100};
-constexpr std::uint32_t label_colour = 0xBDBDBD;
+constexpr Spot face_centre = {100, 100};
 
 // The counter window in face pixels: the six wheels side by side.
 constexpr frame::Point counter = hour_wheel_position(1);
@@ -20,12 +19,11 @@ constexpr int counter_width = hour_wheels * hour_wheel_width;
 
 void paint_hourmeter_face(cairo_t* cr, int, int)
 {
-    round_face(cr, face_centre, 92);
-    set_colour(cr, label_colour);
-    centred_text(cr, "ENGINE", 100, 74, 12, true);
-    centred_text(cr, "HOURS", 100, 92, 16, true);
+    dial_face(cr, face_centre, 92);
+    face_label(cr, "ENGINE", 100, 74, 12);
+    face_label(cr, "HOURS", 100, 92, 16);
     const frame::Point tenths = hour_wheel_position(5);
-    centred_text(cr, "1/10", tenths.x + hour_wheel_width / 2.0, counter.y - 9, 8, true);
+    face_label(cr, "1/10", tenths.x + hour_wheel_width / 2.0, counter.y - 9, 8);
 
     rounded_rectangle(cr, counter.x - 4, counter.y - 4, counter_width + 8, hour_cell_height + 8, 3);
     set_colour(cr, 0x0A0A0B);
@@ -60,13 +58,9 @@ void wheel_cell(cairo_t* cr, int width, int cell, std::uint32_t edge, std::uint3
     const double top = cell * hour_cell_height;
     cairo_rectangle(cr, 0, top, width, hour_cell_height);
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + hour_cell_height);
-    auto stop = [&](double at, std::uint32_t rgb) {
-        cairo_pattern_add_color_stop_rgb(shade, at, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                                         (rgb & 0xFF) / 255.0);
-    };
-    stop(0, edge);
-    stop(0.5, middle);
-    stop(1, edge);
+    add_colour_stop(shade, 0, edge);
+    add_colour_stop(shade, 0.5, middle);
+    add_colour_stop(shade, 1, edge);
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);

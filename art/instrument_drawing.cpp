@@ -1,41 +1,76 @@
 #include "art/instrument_drawing.h"
 
-#include "art/artwork.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace art {
+namespace {
 
-Spot polar(Spot centre, double direction, double radius)
+Spot spot(frame::Point point)
 {
-    const double radians = direction * pi / 180.0;
-    return {centre.x + radius * std::sin(radians), centre.y - radius * std::cos(radians)};
+    return {double(point.x), double(point.y)};
 }
 
-double direction_to(Spot from, Spot to)
+double clockwise_from(double start, double end)
 {
-    const double degrees = std::atan2(to.x - from.x, from.y - to.y) * 180.0 / pi;
-    return degrees < 0 ? degrees + 360.0 : degrees;
+    const double sweep = std::fmod(end - start, 360.0);
+    return sweep < 0 ? sweep + 360.0 : sweep;
 }
 
-void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
+}  // namespace
+
+double Dial::heading(double value) const
 {
-    const Spot from = polar(centre, direction, inner);
-    const Spot to = polar(centre, direction, outer);
+    const bool rising = table.back().value >= table.front().value;
+    auto before = [&](double a, double b) { return rising ? a < b : a > b; };
+    std::size_t pair = 0;
+    while (pair + 2 < table.size() && !before(value, table[pair + 1].value)) ++pair;
+
+    const frame::NonlinearityEntry& from = table[pair];
+    const frame::NonlinearityEntry& to = table[pair + 1];
+    const double start = direction_to(centre, spot(from.point));
+    const double sweep = clockwise_from(start, direction_to(centre, spot(to.point)));
+    const double span = to.value - from.value;
+    if (span == 0) return start;
+    return std::fmod(start + (value - from.value) / span * sweep + 360.0, 360.0);
+}
+
+void face_label(cairo_t* cr, std::string_view text, double x, double y, double size)
+{
+    set_colour(cr, label_colour);
+    centred_text(cr, text, x, y, size, true);
+}
+
+void dial_tick(cairo_t* cr, const Dial& dial, double value, double inner, double outer, double width)
+{
+    const Spot from = dial.at(value, inner);
+    const Spot to = dial.at(value, outer);
     cairo_move_to(cr, from.x, from.y);
     cairo_line_to(cr, to.x, to.y);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
 
-void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, double size, bool bold)
+void dial_number(cairo_t* cr, const Dial& dial, double value, double radius, std::string_view text, double size)
 {
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, turn * pi / 180.0);
-    centred_text(cr, text, 0, 0, size, bold);
-    cairo_restore(cr);
+    const Spot at = dial.at(value, radius);
+    centred_text(cr, text, at.x, at.y, size, true);
+}
+
+void dial_band(cairo_t* cr, const Dial& dial, double from, double to, double inner, double outer, std::uint32_t colour)
+{
+    constexpr int steps = 64;
+    for (int i = 0; i <= steps; ++i) {
+        const Spot point = dial.at(from + (to - from) * i / steps, outer);
+        i == 0 ? cairo_move_to(cr, point.x, point.y) : cairo_line_to(cr, point.x, point.y);
+    }
+    for (int i = steps; i >= 0; --i) {
+        const Spot point = dial.at(from + (to - from) * i / steps, inner);
+        cairo_line_to(cr, point.x, point.y);
+    }
+    cairo_close_path(cr);
+    set_colour(cr, colour);
+    cairo_fill(cr);
 }
 
 void dial_face(cairo_t* cr, Spot centre, double radius)
@@ -50,43 +85,101 @@ void dial_face(cairo_t* cr, Spot centre, double radius)
     cairo_pattern_destroy(shade);
 }
 
-void instrument_case(cairo_t* cr, int width, int height, Spot centre, double glass_radius, double bezel_radius)
+void instrument_case(cairo_t* cr, int width, int height, Spot centre, double bezel_radius, double glass_radius)
 {
-    const double corner = std::min(width, height) * 0.06;
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    const double scale = std::min(width, height) / 280.0;
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 16 * scale);
     cairo_arc_negative(cr, centre.x, centre.y, bezel_radius, 2 * pi, 0);
     set_colour(cr, 0x2A2A2C);
     cairo_fill(cr);
 
-    const double inset = std::min(width, height) * 0.065;
-    const double screw = std::min(width, height) * 0.025;
+    const double inset = 18 * scale;
     for (double x : {inset, width - inset}) {
         for (double y : {inset, height - inset}) {
-            cairo_arc(cr, x, y, screw, 0, 2 * pi);
+            cairo_arc(cr, x, y, 7 * scale, 0, 2 * pi);
             set_colour(cr, 0x5E5E62);
             cairo_fill(cr);
-            cairo_move_to(cr, x - screw * 0.7, y - screw * 0.7);
-            cairo_line_to(cr, x + screw * 0.7, y + screw * 0.7);
+            cairo_move_to(cr, x - 5 * scale, y - 5 * scale);
+            cairo_line_to(cr, x + 5 * scale, y + 5 * scale);
             set_colour(cr, 0x222224);
-            cairo_set_line_width(cr, std::max(1.0, screw * 0.3));
+            cairo_set_line_width(cr, 2 * scale);
             cairo_stroke(cr);
         }
     }
 
+    bezel(cr, width, height, centre, bezel_radius, glass_radius);
+    cairo_arc(cr, centre.x, centre.y, glass_radius + 0.5, 0, 2 * pi);
+    set_colour(cr, 0x0E0E10);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void bezel(cairo_t* cr, int width, int height, Spot centre, double bezel_radius, double glass_radius)
+{
     cairo_arc(cr, centre.x, centre.y, bezel_radius, 0, 2 * pi);
     cairo_arc_negative(cr, centre.x, centre.y, glass_radius, 2 * pi, 0);
-    cairo_pattern_t* shade =
-        cairo_pattern_create_linear(centre.x - bezel_radius, centre.y - bezel_radius, centre.x + bezel_radius,
-                                    centre.y + bezel_radius);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, width, height);
     cairo_pattern_add_color_stop_rgb(shade, 0, 0.55, 0.55, 0.58);
     cairo_pattern_add_color_stop_rgb(shade, 1, 0.14, 0.14, 0.15);
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
+}
 
-    cairo_arc(cr, centre.x, centre.y, glass_radius + 0.5, 0, 2 * pi);
-    set_colour(cr, 0x0E0E10);
-    cairo_set_line_width(cr, 1.5);
+void index_triangle(cairo_t* cr, Spot centre, double direction, double tip_radius, double base_radius,
+                    double half_angle)
+{
+    const Spot tip = polar(centre, direction, tip_radius);
+    const Spot left = polar(centre, direction - half_angle, base_radius);
+    const Spot right = polar(centre, direction + half_angle, base_radius);
+    cairo_move_to(cr, tip.x, tip.y);
+    cairo_line_to(cr, left.x, left.y);
+    cairo_line_to(cr, right.x, right.y);
+    cairo_close_path(cr);
+}
+
+void knob_well(cairo_t* cr, Spot centre, double radius)
+{
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    set_colour(cr, 0x19191B);
+    cairo_fill(cr);
+}
+
+void pointer(cairo_t* cr, Spot pivot, double tail_x, double tip_x, double half_width, std::uint32_t colour)
+{
+    const double shoulder = tip_x - std::min(20.0, (tip_x - pivot.x) * 0.2);
+    cairo_move_to(cr, tail_x, pivot.y - half_width * 0.8);
+    cairo_line_to(cr, pivot.x, pivot.y - half_width);
+    cairo_line_to(cr, shoulder, pivot.y - half_width * 0.6);
+    cairo_line_to(cr, tip_x, pivot.y);
+    cairo_line_to(cr, shoulder, pivot.y + half_width * 0.6);
+    cairo_line_to(cr, pivot.x, pivot.y + half_width);
+    cairo_line_to(cr, tail_x, pivot.y + half_width * 0.8);
+    cairo_close_path(cr);
+    set_colour(cr, colour);
+    cairo_fill(cr);
+}
+
+void tapered_pointer(cairo_t* cr, double tail_x, double tip_x, double y, double half_width, std::uint32_t colour)
+{
+    const double shoulder = tip_x - (tip_x - tail_x) * 0.2;
+    cairo_move_to(cr, tail_x, y - half_width * 0.8);
+    cairo_line_to(cr, shoulder, y - half_width * 0.6);
+    cairo_line_to(cr, tip_x, y);
+    cairo_line_to(cr, shoulder, y + half_width * 0.6);
+    cairo_line_to(cr, tail_x, y + half_width * 0.8);
+    cairo_close_path(cr);
+    set_colour(cr, colour);
+    cairo_fill(cr);
+}
+
+void hub(cairo_t* cr, Spot centre, double radius)
+{
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    set_colour(cr, 0x3A3A3C);
+    cairo_fill_preserve(cr);
+    set_colour(cr, 0x8C8C90);
+    cairo_set_line_width(cr, std::max(1.0, radius * 0.2));
     cairo_stroke(cr);
 }
 
@@ -118,19 +211,6 @@ void knob(cairo_t* cr, Spot centre, double radius, std::uint32_t index)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-}
-
-void pointer(cairo_t* cr, double tail_x, double tip_x, double y, double half_width, std::uint32_t colour)
-{
-    const double shoulder = tip_x - (tip_x - tail_x) * 0.2;
-    cairo_move_to(cr, tail_x, y - half_width * 0.8);
-    cairo_line_to(cr, shoulder, y - half_width * 0.6);
-    cairo_line_to(cr, tip_x, y);
-    cairo_line_to(cr, shoulder, y + half_width * 0.6);
-    cairo_line_to(cr, tail_x, y + half_width * 0.8);
-    cairo_close_path(cr);
-    set_colour(cr, colour);
-    cairo_fill(cr);
 }
 
 std::string compass_label(int degrees)

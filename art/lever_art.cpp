@@ -12,25 +12,9 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t label_colour = 0xEDEDED;
 constexpr std::uint32_t slot_colour = 0x111214;
-
-struct Spot {
-    double x;
-    double y;
-};
-
-void plate(cairo_t* cr, int width, int height, std::uint32_t colour)
-{
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 5);
-    set_colour(cr, colour);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x202124);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-}
+constexpr std::uint32_t plate_edge = 0x202124;
 
 // A groove with round ends between two points.
 void slot(cairo_t* cr, Spot from, Spot to, double width)
@@ -78,7 +62,7 @@ double flap_mark_x(int setting)
 
 void paint_flap_quadrant(cairo_t* cr, int width, int height)
 {
-    plate(cr, width, height, 0x3A3C41);
+    edged_plate(cr, width, height, 5, 0x3A3C41, plate_edge);
     slot(cr, {flap_mark_x(flap_settings - 1), flap_slot_y}, {flap_mark_x(0), flap_slot_y}, 6);
     for (int setting = 0; setting < flap_settings; ++setting) {
         const double x = flap_mark_x(setting);
@@ -122,7 +106,7 @@ constexpr double gear_pivot_y = 45;
 
 void paint_gear_panel(cairo_t* cr, int width, int height)
 {
-    plate(cr, width, height, 0x3A3C41);
+    edged_plate(cr, width, height, 5, 0x3A3C41, plate_edge);
     const double top = gear_handle_position.y + gear_knob_up_y;
     const double bottom = gear_handle_position.y + gear_knob_down_y;
     slot(cr, {gear_slot_x, top}, {gear_slot_x, bottom}, 6);
@@ -199,7 +183,7 @@ Spot rod_end(const LeverArt& art)
 
 void paint_thrust_quadrant(cairo_t* cr, int width, int height)
 {
-    plate(cr, width, height, 0x4A4D53);
+    edged_plate(cr, width, height, 5, 0x4A4D53, plate_edge);
     rounded_rectangle(cr, 8, 8, width - 16, height - 16, 4);
     set_colour(cr, 0x3C3F44);
     cairo_fill(cr);

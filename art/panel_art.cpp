@@ -12,8 +12,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t bezel_colour = 0x2E2F33;
 constexpr std::uint32_t key_edge_colour = 0x141416;
 constexpr std::uint32_t symbol_colour = 0xF0F0F0;

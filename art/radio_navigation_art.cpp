@@ -20,25 +20,9 @@ constexpr std::uint32_t flag_red = 0xD81E1E;
 // A fixed index over a card: a triangle pointing at the card's rim.
 void index_mark(cairo_t* cr, Spot centre, double direction, double rim, double length, std::uint32_t colour)
 {
-    const Spot tip = polar(centre, direction, rim);
-    const Spot left = polar(centre, direction - 3.2, rim + length);
-    const Spot right = polar(centre, direction + 3.2, rim + length);
-    cairo_move_to(cr, tip.x, tip.y);
-    cairo_line_to(cr, left.x, left.y);
-    cairo_line_to(cr, right.x, right.y);
-    cairo_close_path(cr);
+    index_triangle(cr, centre, direction, rim, rim + length, 3.2);
     set_colour(cr, colour);
     cairo_fill(cr);
-}
-
-void hub(cairo_t* cr, Spot centre, double radius)
-{
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
-    set_colour(cr, 0x3A3A3C);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x8C8C90);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
 }
 
 void round_window(cairo_t* cr, double x, double y, double outer, double inner)
@@ -75,24 +59,21 @@ void paint_course_face(cairo_t* cr, int, int)
     cairo_stroke(cr);
 
     // The deviation dots, every fifth of full scale along the dial's middle.
-    const Spot course_pivot = {course_needle_position.x, course_needle_position.y};
+    const Dial course_scale(course_needle_position, course_needle_table);
     set_colour(cr, marking_colour);
     cairo_set_line_width(cr, 1.6);
     for (int fifth = -5; fifth <= 5; ++fifth) {
-        const double direction = dial_heading(course_needle_table, std::size(course_needle_table), course_pivot.x,
-                                              course_pivot.y, fifth / 5.0);
-        const Spot dot = crossing(course_pivot, direction, course_centre.y, false);
+        const Spot dot = crossing(course_scale.centre, course_scale.heading(fifth / 5.0), course_centre.y, false);
         cairo_arc(cr, dot.x, dot.y, fifth == 0 ? 7 : 3.2, 0, 2 * pi);
         cairo_stroke(cr);
     }
 
     // The glide slope scale down the right side: a bar at the middle, dots
     // at half and full scale.
-    const Spot glide_pivot = {glide_slope_needle_position.x, glide_slope_needle_position.y};
+    const Dial glide_slope_scale(glide_slope_needle_position, glide_slope_needle_table);
     for (int half = -2; half <= 2; ++half) {
-        const double direction = dial_heading(glide_slope_needle_table, std::size(glide_slope_needle_table),
-                                              glide_pivot.x, glide_pivot.y, half / 2.0);
-        const Spot mark = crossing(glide_pivot, direction, glide_slope_scale_x, true);
+        const Spot mark =
+            crossing(glide_slope_scale.centre, glide_slope_scale.heading(half / 2.0), glide_slope_scale_x, true);
         if (half == 0) {
             cairo_rectangle(cr, mark.x - 6, mark.y - 1.5, 12, 3);
             cairo_fill(cr);
@@ -102,7 +83,7 @@ void paint_course_face(cairo_t* cr, int, int)
         }
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "NAV 1", course_centre.x, course_centre.y - 40, 11, true);
     centred_text(cr, "VOR / LOC", course_centre.x, course_centre.y + 82, 7, false);
 }
@@ -157,12 +138,10 @@ void paint_stowed_flag(cairo_t*, int, int) {}
 
 void paint_course_cover(cairo_t* cr, int width, int height)
 {
-    instrument_case(cr, width, height, course_centre, course_glass_radius, course_glass_radius + 10);
+    instrument_case(cr, width, height, course_centre, course_glass_radius + 10, course_glass_radius);
     index_mark(cr, course_centre, 0, course_ring_outer - 10, 16, index_colour);
     index_mark(cr, course_centre, 180, course_ring_outer - 8, 12, marking_colour);
-    cairo_arc(cr, course_knob_position.x, course_knob_position.y, 29, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    knob_well(cr, {course_knob_position.x, course_knob_position.y}, 29);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "OBS", course_knob_position.x + 40, course_knob_position.y + 20, 8, true);
 }
@@ -223,14 +202,12 @@ void paint_adf_pointer(cairo_t* cr, int width, int height)
 
 void paint_adf_cover(cairo_t* cr, int width, int height)
 {
-    instrument_case(cr, width, height, adf_centre, adf_glass_radius, adf_glass_radius + 10);
+    instrument_case(cr, width, height, adf_centre, adf_glass_radius + 10, adf_glass_radius);
     index_mark(cr, adf_centre, 0, adf_card_radius - 8, 14, index_colour);
     for (int direction = 45; direction < 360; direction += 45) {
         index_mark(cr, adf_centre, direction, adf_card_radius - 2, 8, marking_colour);
     }
-    cairo_arc(cr, adf_knob_position.x, adf_knob_position.y, 33, 0, 2 * pi);
-    set_colour(cr, 0x19191B);
-    cairo_fill(cr);
+    knob_well(cr, {adf_knob_position.x, adf_knob_position.y}, 33);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "HDG", adf_knob_position.x + 44, adf_knob_position.y + 16, 8, true);
 }
@@ -280,7 +257,7 @@ void paint_narrow_pointer(cairo_t* cr, int width, int height)
 
 void paint_rmi_cover(cairo_t* cr, int width, int height)
 {
-    instrument_case(cr, width, height, rmi_centre, rmi_glass_radius, rmi_glass_radius + 10);
+    instrument_case(cr, width, height, rmi_centre, rmi_glass_radius + 10, rmi_glass_radius);
     index_mark(cr, rmi_centre, 0, rmi_card_radius + 1, 9, index_colour);
     hub(cr, rmi_centre, 9);
 }

@@ -11,8 +11,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t readout_red = 0xF01818;
 constexpr std::uint32_t display_colour = 0x010101;  // looks black, stays opaque under transparency
 
@@ -21,17 +19,6 @@ constexpr std::uint32_t display_colour = 0x010101;  // looks black, stays opaque
 constexpr double scale_centre_x = 155.5;
 constexpr double pixels_per_unit = 28;
 constexpr int units_each_way = 5;
-
-void plate(cairo_t* cr, int width, int height)
-{
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 6);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.24, 0.24, 0.26);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.15, 0.15, 0.16);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
-}
 
 void arrow(cairo_t* cr, double x, double y, bool up)
 {
@@ -47,7 +34,7 @@ void arrow(cairo_t* cr, double x, double y, bool up)
 // Boxes are the readout's click areas: x, y, width, height.
 void paint_readout_face(cairo_t* cr, int width, int height)
 {
-    plate(cr, width, height);
+    shaded_plate(cr, width, height, 6);
 
     rounded_rectangle(cr, 78, 8, 336, 112, 4);
     set_colour(cr, 0x050506);
@@ -108,7 +95,7 @@ void paint_deviation_bar(cairo_t* cr, int width, int height)
 
 void paint_autopilot_buttons(cairo_t* cr, int width, int height)
 {
-    plate(cr, width, height);
+    shaded_plate(cr, width, height, 6);
     push_button(cr, 5, 5, 30, 20, "");
     arrow(cr, 20, 15, true);
     push_button(cr, 5, 43, 30, 20, "");

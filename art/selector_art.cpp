@@ -7,60 +7,35 @@
 
 #include "controls/controls.h"
 
-#include <cmath>
 #include <string_view>
 
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t plate_colour = 0x34363B;
 constexpr std::uint32_t label_colour = 0xEDEDED;
 constexpr std::uint32_t off_colour = 0xE0352B;
 
-struct Centre {
-    double x;
-    double y;
-};
-
-// A point at a radius in a direction clockwise from straight up.
-Centre toward(Centre centre, double heading_degrees, double radius)
-{
-    const double radians = heading_degrees * pi / 180.0;
-    return {centre.x + radius * std::sin(radians), centre.y - radius * std::cos(radians)};
-}
-
 void plate(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 5);
-    set_colour(cr, plate_colour);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x202124);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    edged_plate(cr, width, height, 5, plate_colour, 0x202124);
 }
 
 // A label whose middle lies at a radius in a direction, turned to run along
 // the circle and kept upright: read left to right at the top and bottom,
 // downward on the right and upward on the left.
-void label_around(cairo_t* cr, Centre centre, std::string_view text, double heading_degrees, double radius,
+void label_around(cairo_t* cr, Spot centre, std::string_view text, double heading_degrees, double radius,
                   double size)
 {
-    const Centre at = toward(centre, heading_degrees, radius);
     double turn = heading_degrees;
     if (turn > 90 && turn < 270) turn -= 180;
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, turn * pi / 180.0);
-    centred_text(cr, text, 0, 0, size, true);
-    cairo_restore(cr);
+    turned_text(cr, text, polar(centre, heading_degrees, radius), turn, size, true);
 }
 
 // --- Magneto switch: the key turns about the middle of its 76 x 69 images --------
 
-constexpr Centre key_in_image = {38, 34.5};
-constexpr Centre lock = {magneto_key_position.x + key_in_image.x, magneto_key_position.y + key_in_image.y};
+constexpr Spot key_in_image = {38, 34.5};
+constexpr Spot lock = {magneto_key_position.x + key_in_image.x, magneto_key_position.y + key_in_image.y};
 constexpr double mark_radius = 31;
 constexpr double magneto_label_radius = 41;
 constexpr double key_reach = 25;
@@ -85,15 +60,10 @@ void paint_magneto_face(cairo_t* cr, int width, int height)
     centred_text(cr, "MAGNETOS", width / 2.0, 11, 9, true);
 
     for (const MagnetoMark& mark : magneto_marks) {
-        const Centre inner = toward(lock, mark.heading_degrees, mark_radius - 5);
-        const Centre outer = toward(lock, mark.heading_degrees, mark_radius);
-        cairo_move_to(cr, inner.x, inner.y);
-        cairo_line_to(cr, outer.x, outer.y);
         set_colour(cr, label_colour);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        radial_line(cr, lock, mark.heading_degrees, mark_radius - 5, mark_radius, 2);
         set_colour(cr, std::string_view(mark.label) == "OFF" ? off_colour : label_colour);
-        const Centre at = toward(lock, mark.heading_degrees, magneto_label_radius);
+        const Spot at = polar(lock, mark.heading_degrees, magneto_label_radius);
         centred_text(cr, mark.label, at.x, at.y, 8, true);
     }
 
@@ -147,7 +117,7 @@ template <std::size_t Mark> void paint_magneto_key(cairo_t* cr, int, int)
 
 // --- Fuel selector: a placard of 73 x 73 with the handle turning at its middle ----
 
-constexpr Centre handle_pivot = {36.5, 36.5};
+constexpr Spot handle_pivot = {36.5, 36.5};
 constexpr double selector_label_radius = 29;
 
 // Where each handle image points, in the image order of SelectorImage.
@@ -173,12 +143,7 @@ void paint_selector_face(cairo_t* cr, int width, int height, const SelectorFace&
         set_colour(cr, image == selector_off ? off_colour : label_colour);
         label_around(cr, handle_pivot, selector_labels[image], face.heading_degrees[image], selector_label_radius,
                      7);
-        const Centre inner = toward(handle_pivot, face.heading_degrees[image], 17);
-        const Centre outer = toward(handle_pivot, face.heading_degrees[image], 21);
-        cairo_move_to(cr, inner.x, inner.y);
-        cairo_line_to(cr, outer.x, outer.y);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        radial_line(cr, handle_pivot, face.heading_degrees[image], 17, 21, 2);
     }
 }
 

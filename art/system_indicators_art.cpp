@@ -2,7 +2,7 @@
 // scale is painted from its needle's table: a mark for a printed value sits
 // where the host points the needle for that value.
 
-#include "art/dial_parts.h"
+#include "art/instrument_drawing.h"
 
 #include "engine/engine.h"
 
@@ -12,20 +12,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
-constexpr std::uint32_t marking_colour = 0xF2F2F2;
-constexpr std::uint32_t label_colour = 0xBDBDBD;
-constexpr std::uint32_t green_band = 0x1FA83A;
-constexpr std::uint32_t red_line = 0xD81E1E;
-constexpr std::uint32_t needle_colour = 0xF4F4F4;
-
-void label(cairo_t* cr, std::string_view text, double x, double y, double size)
-{
-    set_colour(cr, label_colour);
-    centred_text(cr, text, x, y, size, true);
-}
-
 bool same_point(const frame::NonlinearityEntry& a, const frame::NonlinearityEntry& b)
 {
     return a.point.x == b.point.x && a.point.y == b.point.y;
@@ -33,13 +19,13 @@ bool same_point(const frame::NonlinearityEntry& a, const frame::NonlinearityEntr
 
 // --- Fuel_Quantity --------------------------------------------------------------
 
-constexpr PointD fuel_face_centre = {140, 140};
+constexpr Spot fuel_face_centre = {140, 140};
 
 struct TankDial {
     Dial dial;
     double gallons;  // the tank's capacity
     const char* name;
-    PointD name_at;
+    Spot name_at;
 };
 
 const TankDial tank_dials[] = {
@@ -74,15 +60,15 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
         const std::string text = entry.value == full_tank ? "F" : std::to_string(gallons);
         dial_number(cr, tank.dial, entry.value, 31, text, 9);
     }
-    label(cr, tank.name, tank.name_at.x, tank.name_at.y, 9);
+    face_label(cr, tank.name, tank.name_at.x, tank.name_at.y, 9);
 }
 
 void paint_fuel_quantity_face(cairo_t* cr, int, int)
 {
-    round_face(cr, fuel_face_centre, 130);
+    dial_face(cr, fuel_face_centre, 130);
     for (const TankDial& tank : tank_dials) paint_tank_dial(cr, tank);
-    label(cr, "FUEL", 52, 92, 12);
-    label(cr, "US GAL", 52, 106, 9);
+    face_label(cr, "FUEL", 52, 92, 12);
+    face_label(cr, "US GAL", 52, 106, 9);
 }
 
 void paint_fuel_quantity_needle(cairo_t* cr, int, int)
@@ -100,7 +86,7 @@ void paint_fuel_quantity_bezel(cairo_t* cr, int width, int height)
 // A scale across the top of a 200-pixel face; a cover hides the lower half
 // with the needle's pivot.
 
-constexpr PointD small_face_centre = {100, 100};
+constexpr Spot small_face_centre = {100, 100};
 constexpr double small_face_radius = 92;
 constexpr double small_bezel_radius = 99;
 constexpr double small_glass_radius = 90;
@@ -111,7 +97,7 @@ const Dial voltmeter(voltmeter_needle_position, voltmeter_table);
 
 void paint_ammeter_face(cairo_t* cr, int, int)
 {
-    round_face(cr, small_face_centre, small_face_radius);
+    dial_face(cr, small_face_centre, small_face_radius);
     set_colour(cr, marking_colour);
     for (int amperes = -35; amperes <= 35; amperes += 5) {
         const bool numbered = amperes % 25 == 0;
@@ -120,12 +106,12 @@ void paint_ammeter_face(cairo_t* cr, int, int)
     dial_number(cr, ammeter, -25, 58, "-25", 12);
     dial_number(cr, ammeter, 0, 58, "0", 12);
     dial_number(cr, ammeter, 25, 58, "+25", 12);
-    label(cr, "AMPS", 100, 36, 10);
+    face_label(cr, "AMPS", 100, 36, 10);
 }
 
 void paint_voltmeter_face(cairo_t* cr, int, int)
 {
-    round_face(cr, small_face_centre, small_face_radius);
+    dial_face(cr, small_face_centre, small_face_radius);
     dial_band(cr, voltmeter, 26, 29, 77, 82, green_band);
     set_colour(cr, marking_colour);
     for (int volts = 0; volts <= 30; volts += 2) {
@@ -135,7 +121,7 @@ void paint_voltmeter_face(cairo_t* cr, int, int)
     for (int volts = 0; volts <= 30; volts += 10) {
         dial_number(cr, voltmeter, volts, 58, std::to_string(volts), 12);
     }
-    label(cr, "VOLTS DC", 100, 36, 10);
+    face_label(cr, "VOLTS DC", 100, 36, 10);
 }
 
 void paint_electrical_needle(cairo_t* cr, int, int)
@@ -162,7 +148,7 @@ void paint_electrical_cover(cairo_t* cr, int width, int height, std::string_view
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_restore(cr);
-    label(cr, name, 100, 160, 12);
+    face_label(cr, name, 100, 160, 12);
 }
 
 void paint_ammeter_cover(cairo_t* cr, int width, int height)
@@ -177,13 +163,13 @@ void paint_voltmeter_cover(cairo_t* cr, int width, int height)
 
 // --- Suction_Indicator ----------------------------------------------------------
 
-constexpr PointD suction_face_centre = {75, 75};
+constexpr Spot suction_face_centre = {75, 75};
 
 const Dial suction_dial(suction_needle_position, suction_table);
 
 void paint_suction_face(cairo_t* cr, int, int)
 {
-    round_face(cr, suction_face_centre, 69);
+    dial_face(cr, suction_face_centre, 69);
     dial_band(cr, suction_dial, 4.5, 5.5, 53, 59, green_band);
     set_colour(cr, marking_colour);
     for (int tenths = 0; tenths <= 100; tenths += 5) {
@@ -194,8 +180,8 @@ void paint_suction_face(cairo_t* cr, int, int)
     for (int units = 0; units <= 10; units += 2) {
         dial_number(cr, suction_dial, units, 37, std::to_string(units), 11);
     }
-    label(cr, "SUCTION", 75, 122, 7);
-    label(cr, "IN. HG", 75, 104, 7);
+    face_label(cr, "SUCTION", 75, 122, 7);
+    face_label(cr, "IN. HG", 75, 104, 7);
 }
 
 void paint_suction_needle(cairo_t* cr, int, int)
@@ -221,10 +207,8 @@ void lamp(cairo_t* cr, int width, std::uint32_t lens, std::uint32_t glow)
     const double lens_radius = centre - 2.5;
     cairo_arc(cr, centre, centre, lens_radius, 0, 2 * pi);
     cairo_pattern_t* shade = cairo_pattern_create_radial(centre - 1, centre - 1, 0.5, centre, centre, lens_radius);
-    cairo_pattern_add_color_stop_rgb(shade, 0, ((glow >> 16) & 0xFF) / 255.0, ((glow >> 8) & 0xFF) / 255.0,
-                                     (glow & 0xFF) / 255.0);
-    cairo_pattern_add_color_stop_rgb(shade, 1, ((lens >> 16) & 0xFF) / 255.0, ((lens >> 8) & 0xFF) / 255.0,
-                                     (lens & 0xFF) / 255.0);
+    add_colour_stop(shade, 0, glow);
+    add_colour_stop(shade, 1, lens);
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);

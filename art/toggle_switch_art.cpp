@@ -12,8 +12,6 @@
 namespace art {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-
 constexpr std::uint32_t plate_colour = 0x3A3C41;
 
 // --- Toggle: the nut at the middle of the 30 x 46 bitmap ------------------------
@@ -25,12 +23,7 @@ constexpr double lever_reach = 16;  // from the nut's centre to the middle of th
 
 void plate(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 3);
-    set_colour(cr, plate_colour);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x25262A);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    edged_plate(cr, width, height, 3, plate_colour, 0x25262A);
 }
 
 // A knurled ring around the bushing the lever comes out of.

@@ -17,7 +17,6 @@ namespace {
 
 constexpr Spot turn_dial_centre = {100, 100};
 constexpr double turn_dial_radius = 92;
-constexpr Spot turn_pivot = {turn_needle_position.x, turn_needle_position.y};
 constexpr double standard_rate = 3.0;  // units of the needle's table: a turn in two minutes
 
 // The needle bitmap, pointing right from its pivot.
@@ -32,10 +31,7 @@ constexpr double tube_half_height = ball_radius + 2.5;
 constexpr double tube_half_length = 74;
 constexpr Spot tube_marks_position = {7, 82};
 
-double turn_direction(double units)
-{
-    return dial_heading(turn_needle_table, std::size(turn_needle_table), turn_pivot.x, turn_pivot.y, units);
-}
+const Dial turn_dial(turn_needle_position, turn_needle_table);
 
 // The ball's centre when it lies `across` pixels right of its rest.
 double tube_centre_y(double across)
@@ -63,12 +59,10 @@ void paint_turn_face(cairo_t* cr, int, int)
 
     set_colour(cr, marking_colour);
     for (double units : {-standard_rate, 0.0, standard_rate}) {
-        radial_line(cr, turn_pivot, turn_direction(units), 112, 124, units == 0 ? 5 : 6);
+        dial_tick(cr, turn_dial, units, 112, 124, units == 0 ? 5 : 6);
     }
-    const Spot left = polar(turn_pivot, turn_direction(-standard_rate), 100);
-    const Spot right = polar(turn_pivot, turn_direction(standard_rate), 100);
-    centred_text(cr, "L", left.x, left.y, 15, true);
-    centred_text(cr, "R", right.x, right.y, 15, true);
+    dial_number(cr, turn_dial, -standard_rate, 100, "L", 15);
+    dial_number(cr, turn_dial, standard_rate, 100, "R", 15);
     centred_text(cr, "TURN", turn_dial_centre.x, 62, 10, true);
 
     tube_path(cr, 0, tube_half_height + 1.5);
@@ -83,7 +77,7 @@ void paint_turn_face(cairo_t* cr, int, int)
     cairo_fill(cr);
     cairo_pattern_destroy(glass);
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     centred_text(cr, "2 MIN", turn_dial_centre.x, 168, 9, true);
     centred_text(cr, "NO PITCH INFORMATION", turn_dial_centre.x, 180, 6, false);
 }
@@ -120,18 +114,13 @@ void paint_tube_marks(cairo_t* cr, int, int)
 
 void paint_turn_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, turn_needle_pivot.x - 16, 160, turn_needle_pivot.y, 6, marking_colour);
-    cairo_arc(cr, turn_needle_pivot.x, turn_needle_pivot.y, 10, 0, 2 * pi);
-    set_colour(cr, 0x3A3A3C);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x8C8C90);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    tapered_pointer(cr, turn_needle_pivot.x - 16, 160, turn_needle_pivot.y, 6, marking_colour);
+    hub(cr, turn_needle_pivot, 10);
 }
 
 void paint_turn_cover(cairo_t* cr, int width, int height)
 {
-    instrument_case(cr, width, height, turn_dial_centre, turn_dial_radius, turn_dial_radius + 7);
+    instrument_case(cr, width, height, turn_dial_centre, turn_dial_radius + 7, turn_dial_radius);
 }
 
 // --- Vertical speed indicator ----------------------------------------------------
@@ -141,10 +130,11 @@ constexpr double climb_dial_radius = 130;
 constexpr double climb_mark_outer = 127;
 constexpr Spot climb_needle_pivot = {66, 10};
 
+const Dial climb_dial(vertical_speed_needle_position, vertical_speed_table);
+
 double climb_direction(double feet_per_minute)
 {
-    return dial_heading(vertical_speed_table, std::size(vertical_speed_table), climb_dial_centre.x,
-                        climb_dial_centre.y, vertical_speed_units(feet_per_minute));
+    return climb_dial.heading(vertical_speed_units(feet_per_minute));
 }
 
 // An arrow along the dial's rim from one rate to another.
@@ -188,7 +178,7 @@ void paint_climb_face(cairo_t* cr, int, int)
         centred_text(cr, std::to_string(std::abs(rate) / 100), at.x, at.y, thousand ? 19 : 15, true);
     }
 
-    set_colour(cr, 0xBDBDBD);
+    set_colour(cr, label_colour);
     rim_arrow(cr, 150, 700, 70);
     rim_arrow(cr, -150, -700, 70);
     const Spot up = polar(climb_dial_centre, climb_direction(500), 52);
@@ -201,18 +191,13 @@ void paint_climb_face(cairo_t* cr, int, int)
 
 void paint_climb_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, climb_needle_pivot.x - 28, 175, climb_needle_pivot.y, 6.5, marking_colour);
-    cairo_arc(cr, climb_needle_pivot.x, climb_needle_pivot.y, 9, 0, 2 * pi);
-    set_colour(cr, 0x3A3A3C);
-    cairo_fill_preserve(cr);
-    set_colour(cr, 0x8C8C90);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
+    tapered_pointer(cr, climb_needle_pivot.x - 28, 175, climb_needle_pivot.y, 6.5, marking_colour);
+    hub(cr, climb_needle_pivot, 9);
 }
 
 void paint_climb_cover(cairo_t* cr, int width, int height)
 {
-    instrument_case(cr, width, height, climb_dial_centre, climb_dial_radius - 3, climb_dial_radius + 9);
+    instrument_case(cr, width, height, climb_dial_centre, climb_dial_radius + 9, climb_dial_radius - 3);
 }
 
 }  // namespace

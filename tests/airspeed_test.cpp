@@ -1,35 +1,27 @@
 // The airspeed indicators, driven as the host drives them: token 61 in,
 // needle heading and aim point out.
 
-#include "host/bitmaps.h"
-#include "tests/host_test.h"
+#include "tests/instrument_checks.h"
 
 #include <cmath>
 
 namespace {
 
-using frame::ElementKind;
+using instrument_checks::BrimsettTest;
+using instrument_checks::expect_aims_at;
 
 constexpr std::uint32_t indicated_airspeed = 61;
+constexpr frame::Point needle_position = {141, 141};
 
-// Direction of a face point seen from the needle's position, clockwise from up.
-double heading_of(double x, double y)
-{
-    const double degrees = std::atan2(x - 141.0, 141.0 - y) * 180.0 / 3.14159265358979323846;
-    return degrees < 0 ? degrees + 360.0 : degrees;
-}
-
-class AirspeedFixture : public HostTest {
+class AirspeedFixture : public BrimsettTest {
 protected:
     host::NeedleShows needle_at(const char* gauge_name, double knots)
     {
         host::PlacedGauge& gauge = host.place(brimsett, gauge_name);
         host.variables().set(indicated_airspeed, knots);
         host.run_frame();
-        return std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows);
+        return needle(gauge);
     }
-
-    const host::Module& brimsett = load("Brimsett");
 };
 
 using Airspeed = OnBoth<AirspeedFixture>;
@@ -48,10 +40,8 @@ TEST_P(AirspeedAim, NeedlePointsAtTheTablePoint)
 {
     const AimCase& c = GetParam();
     const host::NeedleShows needle = needle_at(c.gauge, c.knots);
-    ASSERT_TRUE(needle.aim);
-    EXPECT_NEAR(needle.aim->x, c.x, 1e-9);
-    EXPECT_NEAR(needle.aim->y, c.y, 1e-9);
-    EXPECT_NEAR(needle.heading_degrees, heading_of(c.x, c.y), 1e-9);
+    expect_aims_at(needle, c.x, c.y);
+    EXPECT_NEAR(needle.heading_degrees, instrument_checks::heading_from(needle_position, c.x, c.y), 1e-9);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -81,8 +71,7 @@ TEST_P(AirspeedBetween, NeedleTurnsInProportionBetweenEntries)
     const BetweenCase& c = GetParam();
     const double lower = needle_at(c.gauge, c.lower_knots).heading_degrees;
     const double upper = needle_at(c.gauge, c.upper_knots).heading_degrees;
-    const double heading = needle_at(c.gauge, c.knots).heading_degrees;
-    EXPECT_NEAR(heading, lower + c.fraction * (upper - lower), 1e-9);
+    instrument_checks::expect_turned_between(needle_at(c.gauge, c.knots).heading_degrees, lower, upper, c.fraction);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -94,9 +83,7 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 TEST_P(Airspeed, BadSpeedsLeaveTheNeedleOnTheDial)
 {
     EXPECT_NEAR(needle_at("Airspeed_Kts", std::nan("")).heading_degrees, 0.0, 1e-9);
-    const host::NeedleShows huge = needle_at("Airspeed_Kts", 1e300);
-    EXPECT_NEAR(huge.aim->x, 100, 1e-9);
-    EXPECT_NEAR(huge.aim->y, 82, 1e-9);
+    expect_aims_at(needle_at("Airspeed_Kts", 1e300), 100, 82);
     const double below_zero = needle_at("Airspeed_Kts", -10).heading_degrees;
     EXPECT_GT(below_zero, 350.0);  // keeps turning counterclockwise past the zero mark
 }
@@ -140,17 +127,7 @@ TEST_P(Airspeed, FaceNeedleCoverInDrawingOrderWithoutClicks)
 
 TEST_P(Airspeed, BitmapsAreBuiltInAtTheirSizes)
 {
-    struct Expected {
-        std::uint32_t id;
-        int width, height;
-    };
-    for (const Expected& bitmap : {Expected{290, 280, 280}, Expected{300, 120, 22}, Expected{310, 280, 280},
-                                   Expected{490, 280, 280}}) {
-        const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.id);
-        ASSERT_TRUE(loaded) << bitmap.id;
-        EXPECT_EQ(loaded->width, bitmap.width) << bitmap.id;
-        EXPECT_EQ(loaded->height, bitmap.height) << bitmap.id;
-    }
+    instrument_checks::expect_bitmaps(brimsett, {{290, 280, 280}, {300, 120, 22}, {310, 280, 280}, {490, 280, 280}});
     EXPECT_FALSE(host::load_bitmap(brimsett, 291));
 }
 

@@ -1,7 +1,6 @@
 // The altimeter, driven as the host drives it: altitude and pressure
 // settings in; pointer directions, disc turns, the knob and key events out.
 
-#include "host/render.h"
 #include "instruments/instruments.h"
 #include "tests/instrument_checks.h"
 
@@ -15,23 +14,13 @@ constexpr std::uint32_t altitude = 74;
 constexpr std::uint32_t millibars = 75;
 constexpr std::uint32_t inches = 76;
 
-class AltimeterFixture : public HostTest {
+class AltimeterFixture : public BrimsettTest {
 protected:
-    void frame_with(std::uint32_t token, double value)
-    {
-        host.variables().set(token, value);
-        host.run_frame();
-    }
     const host::SpriteShows& disc(std::size_t nth) const
     {
         return std::get<host::SpriteShows>(gauge.element(ElementKind::sprite, nth)->shows);
     }
-    const host::NeedleShows& needle(std::size_t nth) const
-    {
-        return std::get<host::NeedleShows>(gauge.element(ElementKind::needle, nth)->shows);
-    }
 
-    const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& gauge = host.place(brimsett, "Altimeter");
 };
 
@@ -122,9 +111,9 @@ TEST_P(AltimeterPointers, TurnHalfATurnPerTableSpanAndOnPastIt)
 {
     const PointerCase& c = GetParam();
     frame_with(altitude, c.feet);
-    EXPECT_NEAR(turn_between(needle(ten_thousands).heading_degrees, c.ten_thousands), 0, 1e-9);
-    EXPECT_NEAR(turn_between(needle(thousands).heading_degrees, c.thousands), 0, 1e-9);
-    EXPECT_NEAR(turn_between(needle(hundreds).heading_degrees, c.hundreds), 0, 1e-9);
+    EXPECT_NEAR(turn_between(needle(gauge, ten_thousands).heading_degrees, c.ten_thousands), 0, 1e-9);
+    EXPECT_NEAR(turn_between(needle(gauge, thousands).heading_degrees, c.thousands), 0, 1e-9);
+    EXPECT_NEAR(turn_between(needle(gauge, hundreds).heading_degrees, c.hundreds), 0, 1e-9);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -142,13 +131,9 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 TEST_P(Altimeter, PointersAimAtTheirTablePoints)
 {
     frame_with(altitude, 0);
-    for (Needle pointer : {ten_thousands, thousands, hundreds}) {
-        EXPECT_NEAR(needle(pointer).aim->x, 141, 1e-9);
-        EXPECT_NEAR(needle(pointer).aim->y, 90, 1e-9);
-    }
+    for (Needle pointer : {ten_thousands, thousands, hundreds}) expect_aims_at(needle(gauge, pointer), 141, 90);
     frame_with(altitude, 500);
-    EXPECT_NEAR(needle(hundreds).aim->x, 141, 1e-9);
-    EXPECT_NEAR(needle(hundreds).aim->y, 190, 1e-9);
+    expect_aims_at(needle(gauge, hundreds), 141, 190);
 }
 
 struct KnobCase {
@@ -162,7 +147,7 @@ class AltimeterKnob : public AltimeterFixture, public ::testing::WithParamInterf
 TEST_P(AltimeterKnob, TurnsHalfATurnPer57Millibars)
 {
     frame_with(millibars, GetParam().millibars);
-    EXPECT_NEAR(turn_between(needle(knob).heading_degrees, GetParam().direction), 0, 1e-9);
+    EXPECT_NEAR(turn_between(needle(gauge, knob).heading_degrees, GetParam().direction), 0, 1e-9);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(AltimeterKnob,
@@ -177,9 +162,7 @@ class AltimeterClick : public AltimeterFixture, public ::testing::WithParamInter
 // The knob's halves: x 8 to 32 and 33 to 57, y 220 to 269.
 TEST_P(AltimeterClick, KnobHalvesSendTheirEventsAndNothingBesideThem)
 {
-    const ClickCase& c = GetParam();
-    host.mouse(host.place(brimsett, c.gauge), c.x, c.y, c.action);
-    EXPECT_EQ(host.services().key_events(), key_events(c.events));
+    expect_click(GetParam());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -207,8 +190,8 @@ TEST_P(Altimeter, FailuresFreezeThePointersOnly)
     host.set_failure(7, true);
     host.variables().set(altitude, 2000);
     frame_with(millibars, 1013);
-    EXPECT_NEAR(needle(thousands).heading_degrees, 36, 1e-9);
-    EXPECT_NEAR(needle(knob).heading_degrees, 90, 1e-9);
+    EXPECT_NEAR(needle(gauge, thousands).heading_degrees, 36, 1e-9);
+    EXPECT_NEAR(needle(gauge, knob).heading_degrees, 90, 1e-9);
     EXPECT_NEAR(disc(millibar_disc).rotation_degrees, 26, 1e-9);
 }
 
@@ -229,14 +212,7 @@ TEST_P(AltimeterDiscMark, SettingsMarkStandsAtTheIndex)
 {
     const DiscMarkCase& c = GetParam();
     frame_with(c.token, c.setting);
-    constexpr int scale = 4;
-    const host::Picture picture = host::Renderer().render(gauge, 280 * scale);
-    const std::uint32_t shown = picture.pixel(c.index_x * scale + scale / 2, 140 * scale) & 0xFFFFFF;
-    if (c.mark) {
-        EXPECT_GE(brightness(shown), 150u) << std::hex << shown;
-    } else {
-        EXPECT_LE(brightness(shown), 80u) << std::hex << shown;
-    }
+    expect_painted_mark(gauge, c.index_x + 0.5, 140, c.mark);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -256,7 +232,7 @@ TEST_P(Altimeter, HundredsMarksLieWhereThePointerPoints)
     ASSERT_TRUE(face);
     for (int feet = 0; feet < 1000; feet += 100) {
         frame_with(altitude, feet);
-        const std::uint32_t mark = bitmap_pixel(*face, {141, 140}, needle(hundreds).heading_degrees, 118);
+        const std::uint32_t mark = bitmap_pixel(*face, {141, 140}, needle(gauge, hundreds).heading_degrees, 118);
         EXPECT_GE(brightness(mark), 200u) << feet << " ft";
     }
 }

@@ -15,27 +15,21 @@ constexpr std::uint32_t pitch = 78;
 constexpr std::uint32_t bank = 80;
 constexpr std::uint32_t symbol_height = 612;
 
-class AttitudeFixture : public HostTest {
+class AttitudeFixture : public BrimsettTest {
 protected:
-    void frame_with(std::uint32_t token, double value)
-    {
-        host.variables().set(token, value);
-        host.run_frame();
-    }
     const host::SpriteShows& card() const
     {
         return std::get<host::SpriteShows>(gauge.element(ElementKind::sprite)->shows);
     }
     const host::NeedleShows& bank_pointer() const
     {
-        return std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows);
+        return needle(gauge);
     }
     const host::SliderShows& symbol() const
     {
         return std::get<host::SliderShows>(gauge.element(ElementKind::slider)->shows);
     }
 
-    const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& gauge = host.place(brimsett, "Attitude");
 };
 
@@ -129,11 +123,9 @@ INSTANTIATE_ON_BOTH_BACKENDS(AttitudeBank,
 TEST_P(Attitude, BankPointerAimsAtItsTablePoints)
 {
     frame_with(bank, -90);
-    EXPECT_NEAR(bank_pointer().aim->x, 175, 1e-9);
-    EXPECT_NEAR(bank_pointer().aim->y, 125, 1e-9);
+    expect_aims_at(bank_pointer(), 175, 125);
     frame_with(bank, 90);
-    EXPECT_NEAR(bank_pointer().aim->x, 75, 1e-9);
-    EXPECT_NEAR(bank_pointer().aim->y, 125, 1e-9);
+    expect_aims_at(bank_pointer(), 75, 125);
 }
 
 TEST_P(Attitude, SymbolRisesPointTwoPixelsPerUnit)
@@ -159,9 +151,7 @@ class AttitudeClick : public AttitudeFixture, public ::testing::WithParamInterfa
 
 TEST_P(AttitudeClick, KnobsSendTheirEventsAndNothingBesideThem)
 {
-    const ClickCase& c = GetParam();
-    host.mouse(host.place(brimsett, c.gauge), c.x, c.y, c.action);
-    EXPECT_EQ(host.services().key_events(), key_events(c.events));
+    expect_click(GetParam());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(

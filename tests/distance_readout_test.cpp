@@ -18,9 +18,9 @@ constexpr std::uint32_t selected_source = 355;
 
 enum Text { distance_text, speed_text, time_text, miles_label, knots_label, minutes_label };
 
-class DistanceReadoutFixture : public HostTest {
+class DistanceReadoutFixture : public BrimsettTest {
 protected:
-    void frame_with(double miles, double knots, double minutes)
+    void frame_with_readings(double miles, double knots, double minutes)
     {
         host.variables().set(distance, miles);
         host.variables().set(ground_speed, knots);
@@ -36,7 +36,6 @@ protected:
         return std::get<host::IconShows>(readout.element(ElementKind::icon)->shows);
     }
 
-    const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& readout = host.place(brimsett, "Bendix_DME");
 };
 
@@ -107,7 +106,7 @@ class DistanceTexts : public DistanceReadoutFixture, public ::testing::WithParam
 TEST_P(DistanceTexts, FieldsShowTheirNumbersWithinTheirCharacters)
 {
     const TextCase& c = GetParam();
-    frame_with(c.miles, c.knots, c.minutes);
+    frame_with_readings(c.miles, c.knots, c.minutes);
     EXPECT_EQ(text(distance_text).text, c.distance_text);
     EXPECT_EQ(text(speed_text).text, c.speed_text);
     EXPECT_EQ(text(time_text).text, c.time_text);
@@ -134,7 +133,7 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 
 TEST_P(DistanceReadout, TextsReturnTheirFirstValueAndLabelsStay)
 {
-    frame_with(25.5, 110, 14);
+    frame_with_readings(25.5, 110, 14);
     EXPECT_EQ(text(distance_text).value, 25.5);
     EXPECT_EQ(text(speed_text).value, 110.0);
     EXPECT_EQ(text(time_text).value, 14.0);
@@ -144,7 +143,7 @@ TEST_P(DistanceReadout, TextsReturnTheirFirstValueAndLabelsStay)
     EXPECT_EQ(text(miles_label).value, 25.5);
     EXPECT_EQ(text(knots_label).value, 110.0);
     EXPECT_EQ(text(minutes_label).value, 14.0);
-    frame_with(-1, not_a_number, 3);
+    frame_with_readings(-1, not_a_number, 3);
     EXPECT_EQ(text(knots_label).text, "KT");
     EXPECT_EQ(text(minutes_label).text, "MIN");
 }
@@ -186,7 +185,7 @@ TEST_P(DistanceReadout, SelectorImagesAreTheFirstAndSecondRadio)
 TEST_P(DistanceReadout, FailureBlanksTheTextsButNotTheSelector)
 {
     host.set_failure(21, true);
-    frame_with(12, 100, 7);
+    frame_with_readings(12, 100, 7);
     for (const host::ElementState& state : readout.elements()) {
         EXPECT_EQ(state.drawn(), state.element.kind != ElementKind::string)
             << static_cast<int>(state.element.kind);
@@ -198,9 +197,7 @@ class DistanceClick : public DistanceReadoutFixture, public ::testing::WithParam
 // The selector covers x 51 to 65, y 37 to 51, and answers single clicks.
 TEST_P(DistanceClick, SelectorSendsItsEventOncePerClick)
 {
-    const ClickCase& c = GetParam();
-    host.mouse(host.place(brimsett, c.gauge), c.x, c.y, c.action);
-    EXPECT_EQ(host.services().key_events(), key_events(c.events));
+    expect_click(GetParam());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(

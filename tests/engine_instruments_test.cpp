@@ -2,14 +2,13 @@
 // the host's units in; needle aim points, the tachometer's thousands disk
 // and the carburettor temperature out.
 
-#include "host/bitmaps.h"
-#include "tests/host_test.h"
+#include "tests/instrument_checks.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {
 
+using namespace instrument_checks;
 using frame::ElementKind;
 
 constexpr std::uint32_t engine_rpm = 390;
@@ -22,56 +21,18 @@ constexpr std::uint32_t air_temperature = 341;      // degrees Celsius
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-constexpr double pi = 3.14159265358979323846;
-
-// Direction of a face point seen from a needle's position, clockwise from up.
-double heading_of(frame::Point from, double x, double y)
-{
-    const double degrees = std::atan2(x - from.x, from.y - y) * 180.0 / pi;
-    return degrees < 0 ? degrees + 360.0 : degrees;
-}
-
-class EngineFixture : public HostTest {
-protected:
-    // What the gauge shows after one frame at the host values set so far.
-    host::PlacedGauge& shown(const char* gauge_name)
-    {
-        host::PlacedGauge& gauge = host.place(brimsett, gauge_name);
-        host.run_frame();
-        return gauge;
-    }
-    host::NeedleShows needle(const char* gauge_name, std::size_t nth = 0)
-    {
-        return std::get<host::NeedleShows>(shown(gauge_name).element(ElementKind::needle, nth)->shows);
-    }
-
-    const host::Module& brimsett = load("Brimsett");
-};
+class EngineFixture : public BrimsettTest {};
 
 using EngineInstruments = OnBoth<EngineFixture>;
 ON_BOTH_BACKENDS(EngineInstruments);
 
 // --- Needles through their tables ---------------------------------------------------
 
-struct AimCase {
-    const char* name;
-    const char* gauge;
-    std::size_t needle;  // in drawing order
-    std::uint32_t token;
-    double value;
-    int x, y;  // the face point the needle aims at
-};
-
 class EngineNeedleAim : public EngineFixture, public ::testing::WithParamInterface<AimCase> {};
 
 TEST_P(EngineNeedleAim, PointsAtTheTablePoint)
 {
-    const AimCase& c = GetParam();
-    host.variables().set(c.token, c.value);
-    const host::NeedleShows shows = needle(c.gauge, c.needle);
-    ASSERT_TRUE(shows.aim);
-    EXPECT_NEAR(shows.aim->x, c.x, 1e-9);
-    EXPECT_NEAR(shows.aim->y, c.y, 1e-9);
+    expect_aim(GetParam());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -120,13 +81,11 @@ TEST_P(EngineNeedleBetween, TurnsInProportionBetweenPoints)
 {
     const BetweenCase& c = GetParam();
     host.variables().set(c.token, c.from);
-    const double from = needle(c.gauge, c.needle).heading_degrees;
+    const double from = needle(shown(c.gauge), c.needle).heading_degrees;
     host.variables().set(c.token, c.to);
-    const double to = needle(c.gauge, c.needle).heading_degrees;
+    const double to = needle(shown(c.gauge), c.needle).heading_degrees;
     host.variables().set(c.token, c.value);
-    const double heading = needle(c.gauge, c.needle).heading_degrees;
-    const double sweep = std::fmod(to - from + 360.0, 360.0);  // clockwise in table order
-    EXPECT_NEAR(heading, std::fmod(from + c.fraction * sweep, 360.0), 1e-9);
+    expect_turned_between(needle(shown(c.gauge), c.needle).heading_degrees, from, to, c.fraction);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -150,7 +109,7 @@ class TachometerHundreds : public EngineFixture, public ::testing::WithParamInte
 TEST_P(TachometerHundreds, NeedleTurnsOncePerThousand)
 {
     host.variables().set(engine_rpm, GetParam().rpm);
-    EXPECT_NEAR(needle("Tachometer").heading_degrees, GetParam().heading, 1e-9);
+    EXPECT_NEAR(needle(shown("Tachometer")).heading_degrees, GetParam().heading, 1e-9);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(TachometerHundreds,
@@ -208,7 +167,7 @@ TEST_P(CarbTemperature, IsTheAirPlusATenthOfTheCylinderHead)
     const CarbCase& c = GetParam();
     host.variables().set(air_temperature, c.air_celsius);
     host.variables().set(cylinder_head, c.head_rankine);
-    EXPECT_NEAR(needle("Carb_Temperature").value, c.shown_celsius, 1e-9);
+    EXPECT_NEAR(needle(shown("Carb_Temperature")).value, c.shown_celsius, 1e-9);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(CarbTemperature,
@@ -222,26 +181,14 @@ TEST_P(EngineInstruments, CarbTemperatureNeedleStopsAtFiftyEitherWay)
 {
     host.variables().set(cylinder_head, 491.67);
     host.variables().set(air_temperature, 55);
-    host::NeedleShows shows = needle("Carb_Temperature");
-    EXPECT_NEAR(shows.aim->x, 103, 1e-9);
-    EXPECT_NEAR(shows.aim->y, 30, 1e-9);
+    expect_aims_at(needle(shown("Carb_Temperature")), 103, 30);
     host.variables().set(air_temperature, -55);
-    shows = needle("Carb_Temperature");
-    EXPECT_NEAR(shows.aim->x, 103, 1e-9);
-    EXPECT_NEAR(shows.aim->y, 221, 1e-9);
+    expect_aims_at(needle(shown("Carb_Temperature")), 103, 221);
     host.variables().set(air_temperature, 0);
-    EXPECT_NEAR(needle("Carb_Temperature").heading_degrees, heading_of({184, 125}, 60, 125), 1e-9);
+    EXPECT_NEAR(needle(shown("Carb_Temperature")).heading_degrees, heading_from({184, 125}, 60, 125), 1e-9);
 }
 
 // --- Descriptors --------------------------------------------------------------------
-
-struct Layer {
-    ElementKind kind;
-    std::uint32_t bitmap_id;
-    int x, y;
-    std::uint32_t image_flags;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> failures;  // key, action
-};
 
 struct GaugeLayers {
     const char* name;
@@ -262,29 +209,8 @@ TEST_P(EngineLayers, StackFromFaceToBezelAndAnswerNoClick)
 {
     const GaugeLayers& c = GetParam();
     host::PlacedGauge& gauge = shown(c.gauge);
-    const host::GaugeDescription& description = gauge.description();
-    EXPECT_EQ(description.version, 800u);
-    EXPECT_EQ(description.default_width_mm, 100u);
-    EXPECT_EQ(description.service, 0u);
-    ASSERT_EQ(description.elements.size(), c.layers.size());
-    for (std::size_t i = 0; i < c.layers.size(); ++i) {
-        const host::Element& element = description.elements[i].element;
-        const Layer& layer = c.layers[i];
-        EXPECT_EQ(description.elements[i].depth, static_cast<int>(i)) << i;
-        EXPECT_EQ(element.kind, layer.kind) << i;
-        EXPECT_EQ(element.bitmap_id, layer.bitmap_id) << i;
-        EXPECT_EQ(element.position.x, layer.x) << i;
-        EXPECT_EQ(element.position.y, layer.y) << i;
-        EXPECT_EQ(element.image_flags, layer.image_flags) << i;
-        ASSERT_EQ(element.failures.size(), layer.failures.size()) << i;
-        for (std::size_t f = 0; f < layer.failures.size(); ++f) {
-            EXPECT_EQ(element.failures[f].key, layer.failures[f].first) << i;
-            EXPECT_EQ(element.failures[f].action, layer.failures[f].second) << i;
-        }
-    }
-    EXPECT_EQ(gauge.mouse().tooltip_at(140, 60), c.tooltip);
-    EXPECT_TRUE(gauge.mouse().children().empty());
-    EXPECT_EQ(host.mouse(gauge, 140, 60).area, nullptr);
+    expect_layers(gauge.description(), 100, c.layers);
+    expect_tooltip_only(gauge, 140, 60, c.tooltip);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -315,19 +241,15 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 
 TEST_P(EngineInstruments, NeedlesTurnAboutTheirPivots)
 {
-    struct Pivot {
-        const char* gauge;
-        std::size_t element;
-        int x, y;
-    };
-    for (const Pivot& pivot : {Pivot{"Tachometer", 2, 66, 10}, Pivot{"Manifold_Pressure", 1, 66, 10},
-                               Pivot{"Oil_Temp_Press", 1, 8, 8}, Pivot{"Oil_Temp_Press", 2, 8, 8},
-                               Pivot{"Oil_Temp_Press", 3, 65, 10}, Pivot{"CHT_Indicator", 1, 0, 5},
-                               Pivot{"Carb_Temperature", 1, 2, 8}}) {
-        const host::Element& needle = brimsett.gauge(pivot.gauge)->elements[pivot.element].element;
-        EXPECT_EQ(needle.pivot.x, pivot.x) << pivot.gauge;
-        EXPECT_EQ(needle.pivot.y, pivot.y) << pivot.gauge;
-    }
+    expect_pivots(brimsett, {
+        {"Tachometer", 2, 66, 10},
+        {"Manifold_Pressure", 1, 66, 10},
+        {"Oil_Temp_Press", 1, 8, 8},
+        {"Oil_Temp_Press", 2, 8, 8},
+        {"Oil_Temp_Press", 3, 65, 10},
+        {"CHT_Indicator", 1, 0, 5},
+        {"Carb_Temperature", 1, 2, 8},
+    });
     // The carburettor needle has no value source: its callback alone drives it.
     const host::Element& carb = brimsett.gauge("Carb_Temperature")->elements[1].element;
     EXPECT_EQ(carb.sources[0].token, 0u);
@@ -366,21 +288,13 @@ TEST_P(EngineInstruments, OilTempPressGivesEachInstrumentItsTooltip)
 
 TEST_P(EngineInstruments, BitmapsAreBuiltInAtTheirSizes)
 {
-    struct Expected {
-        std::uint32_t id;
-        int width, height;
-    };
-    for (const Expected& bitmap :
-         {Expected{220, 250, 250}, Expected{230, 130, 16},  Expected{240, 250, 250}, Expected{370, 280, 280},
-          Expected{380, 176, 20},  Expected{390, 280, 280}, Expected{400, 80, 80},    Expected{401, 35, 55},
-          Expected{1020, 280, 280}, Expected{1030, 176, 20}, Expected{1040, 280, 280}, Expected{1200, 280, 280},
-          Expected{1210, 176, 20}, Expected{1220, 75, 16},  Expected{1230, 280, 280}, Expected{1240, 280, 280},
-          Expected{1250, 142, 10}, Expected{1260, 280, 280}}) {
-        const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.id);
-        ASSERT_TRUE(loaded) << bitmap.id;
-        EXPECT_EQ(loaded->width, bitmap.width) << bitmap.id;
-        EXPECT_EQ(loaded->height, bitmap.height) << bitmap.id;
-    }
+    expect_bitmaps(brimsett, {
+        {220, 250, 250},  {230, 130, 16},   {240, 250, 250},  {370, 280, 280},
+        {380, 176, 20},   {390, 280, 280},  {400, 80, 80},    {401, 35, 55},
+        {1020, 280, 280}, {1030, 176, 20},  {1040, 280, 280}, {1200, 280, 280},
+        {1210, 176, 20},  {1220, 75, 16},   {1230, 280, 280}, {1240, 280, 280},
+        {1250, 142, 10},  {1260, 280, 280},
+    });
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // magnetic headings, the gyro adjustment and the bug setting in; the card's
 // turn, the bug, the knobs, the strips' travel and key events out.
 
-#include "host/render.h"
 #include "instruments/instruments.h"
 #include "tests/instrument_checks.h"
 
@@ -19,17 +18,8 @@ constexpr std::uint32_t magnetic_heading = 83;
 
 constexpr double half_turn_units = 65536.0 / 6;
 
-class HeadingFixture : public HostTest {
+class HeadingFixture : public BrimsettTest {
 protected:
-    void frame_with(std::uint32_t token, double value)
-    {
-        host.variables().set(token, value);
-        host.run_frame();
-    }
-    static const host::NeedleShows& needle(const host::PlacedGauge& gauge, std::size_t nth)
-    {
-        return std::get<host::NeedleShows>(gauge.element(ElementKind::needle, nth)->shows);
-    }
     static const host::MovingImageShows& strip(const host::PlacedGauge& gauge)
     {
         return std::get<host::MovingImageShows>(gauge.element(ElementKind::moving_image)->shows);
@@ -39,7 +29,6 @@ protected:
         return std::get<host::SpriteShows>(gyro.element(ElementKind::sprite)->shows);
     }
 
-    const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& gyro = host.place(brimsett, "Directionnal_Gyro");
     host::PlacedGauge& gyro_compass = host.place(brimsett, "Gyro_Compass");
     host::PlacedGauge& magnetic_compass = host.place(brimsett, "Magnetic_Compass");
@@ -207,13 +196,8 @@ class HeadingClick : public HeadingFixture, public ::testing::WithParamInterface
 
 TEST_P(HeadingClick, KnobHalvesSendTheirEventsAndNothingBesideThem)
 {
-    const ClickCase& c = GetParam();
-    host.mouse(host.place(brimsett, c.gauge), c.x, c.y, c.action);
-    EXPECT_EQ(host.services().key_events(), key_events(c.events));
+    expect_click(GetParam());
 }
-
-constexpr std::uint32_t click = frame::mouse_left_click;
-constexpr std::uint32_t held = frame::mouse_left_repeat;
 
 INSTANTIATE_ON_BOTH_BACKENDS(
     HeadingClick,
@@ -274,23 +258,9 @@ TEST_P(HeadingPainted, HeadingsComeToTheIndex)
     // On the card's marks under the top index, and on the strips' marks for
     // five degrees less: 5 x 1.6 strip pixels right of the gyro compass's
     // lubber line, 5 x 420 / 360 right of the magnetic compass's.
-    struct Place {
-        const host::PlacedGauge& gauge;
-        double x, y;
-    };
-    constexpr int scale = 4;
-    for (const Place& place : {Place{gyro, 143, 145 - 117}, Place{gyro_compass, 35 + 31 + 5 * 1.6, 16},
-                               Place{magnetic_compass, 55.5 + 5 * 420.0 / 360, 18}}) {
-        host::Renderer renderer;
-        const host::Picture picture = renderer.render(place.gauge, renderer.gauge_size(place.gauge).width * scale);
-        const std::uint32_t there =
-            brightness(picture.pixel(static_cast<int>(place.x * scale), static_cast<int>(place.y * scale)) & 0xFFFFFF);
-        if (c.mark) {
-            EXPECT_GE(there, 150u) << place.gauge.name();
-        } else {
-            EXPECT_LE(there, 80u) << place.gauge.name();
-        }
-    }
+    expect_painted_mark(gyro, 143, 145 - 117, c.mark);
+    expect_painted_mark(gyro_compass, 35 + 31 + 5 * 1.6, 16, c.mark);
+    expect_painted_mark(magnetic_compass, 55.5 + 5 * 420.0 / 360, 18, c.mark);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(HeadingPainted,

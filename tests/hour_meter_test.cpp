@@ -3,8 +3,7 @@
 // simulator's folder that the Windows process stands for
 // (win32::environment().sandbox_folder()), as "gauges\<parameter text>.fhr".
 
-#include "host/bitmaps.h"
-#include "tests/host_test.h"
+#include "tests/instrument_checks.h"
 #include "win32/environment.h"
 
 #include <array>
@@ -472,18 +471,12 @@ TEST_P(HourMeter, FaceSixWheelsAndBezelWithoutClicks)
 
 TEST_P(HourMeter, BitmapsAreBuiltInAtTheirSizes)
 {
-    struct Expected {
-        std::uint32_t id;
-        int width, height;
-    };
-    for (const Expected& bitmap : {Expected{1130, 200, 200}, Expected{1140, 200, 200}, Expected{1150, 17, 264},
-                                   Expected{1151, 17, 24}, Expected{1160, 17, 264}, Expected{1161, 17, 24},
-                                   Expected{1170, 17, 264}, Expected{1171, 17, 24}}) {
-        const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.id);
-        ASSERT_TRUE(loaded) << bitmap.id;
-        EXPECT_EQ(loaded->width, bitmap.width) << bitmap.id;
-        EXPECT_EQ(loaded->height, bitmap.height) << bitmap.id;
-    }
+    instrument_checks::expect_bitmaps(brimsett, {
+        {1130, 200, 200}, {1140, 200, 200},
+        {1150, 17, 264},  {1151, 17, 24},
+        {1160, 17, 264},  {1161, 17, 24},
+        {1170, 17, 264},  {1171, 17, 24},
+    });
 }
 
 }  // namespace

@@ -3,29 +3,17 @@
 // file is refused with a one-line reason.
 
 #include "host/inspect.h"
-#include "tests/host_test.h"
+#include "tests/emulated/module_files.h"
+#include "tests/instrument_checks.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace {
 
 using frame::ElementKind;
-
-std::string windows_module(const std::string& name)
-{
-    return module_path(name, Backend::emulated);
-}
-
-std::vector<unsigned char> file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string lower(std::string text)
 {
@@ -127,19 +115,7 @@ void expect_same_gauge(const host::GaugeDescription& file, const host::GaugeDesc
     }
     ASSERT_EQ(file.mouse_areas.size(), loaded.mouse_areas.size());
     for (std::size_t a = 0; a < file.mouse_areas.size(); ++a) {
-        const host::MouseArea& area = file.mouse_areas[a];
-        const host::MouseArea& expected = loaded.mouse_areas[a];
-        EXPECT_EQ(area.kind, expected.kind);
-        EXPECT_EQ(area.box.x, expected.box.x);
-        EXPECT_EQ(area.box.y, expected.box.y);
-        EXPECT_EQ(area.box.width, expected.box.width);
-        EXPECT_EQ(area.box.height, expected.box.height);
-        EXPECT_EQ(area.cursor, expected.cursor);
-        EXPECT_EQ(area.tooltip_id, expected.tooltip_id);
-        EXPECT_EQ(area.click_mask, expected.click_mask);
-        EXPECT_EQ(area.key_event, expected.key_event);
-        EXPECT_EQ(area.function != 0, expected.function != 0);
-        EXPECT_EQ(area.last_word, expected.last_word);
+        instrument_checks::expect_same_area(file.mouse_areas[a], loaded.mouse_areas[a]);
     }
 }
 

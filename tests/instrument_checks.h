@@ -1,15 +1,18 @@
 #pragma once
 
-// What the flight instruments' suites check the same way: each gauge's
-// header, element tree and mouse areas against rows written out as the
-// gauge is built, directions on the screen, and the painted bitmaps.
+// What the instruments' and controls' suites check the same way: each
+// gauge's header, element tree and mouse areas against rows written out as
+// the gauge is built, needles through their tables, clicks and the key
+// events they send, directions on the screen, and the painted bitmaps.
 
 #include "host/bitmaps.h"
+#include "host/render.h"
 #include "tests/host_test.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -69,6 +72,16 @@ inline void expect_bitmap(const host::Module& module, std::uint32_t id, frame::S
     EXPECT_EQ(bitmap->height, size.height) << "bitmap " << id;
 }
 
+struct BitmapSize {
+    std::uint32_t id;
+    int width, height;
+};
+
+inline void expect_bitmaps(const host::Module& module, std::initializer_list<BitmapSize> bitmaps)
+{
+    for (const BitmapSize& bitmap : bitmaps) expect_bitmap(module, bitmap.id, {bitmap.width, bitmap.height});
+}
+
 // The gauge's elements in drawing order, with their bitmaps built in at
 // their sizes.
 inline void expect_elements(const host::Module& module, const host::GaugeDescription& gauge,
@@ -121,24 +134,38 @@ struct AreaRow {
     std::uint32_t key_event;
 };
 
+// Everything but where the record lies: a callback compares as present or not.
+inline void expect_same_area(const host::MouseArea& area, const host::MouseArea& expected)
+{
+    EXPECT_EQ(area.kind, expected.kind);
+    EXPECT_EQ(area.box.x, expected.box.x);
+    EXPECT_EQ(area.box.y, expected.box.y);
+    EXPECT_EQ(area.box.width, expected.box.width);
+    EXPECT_EQ(area.box.height, expected.box.height);
+    EXPECT_EQ(area.cursor, expected.cursor);
+    EXPECT_EQ(area.tooltip_id, expected.tooltip_id);
+    EXPECT_EQ(area.click_mask, expected.click_mask);
+    EXPECT_EQ(area.key_event, expected.key_event);
+    EXPECT_EQ(area.function != 0, expected.function != 0);
+    EXPECT_EQ(area.last_word, expected.last_word);
+}
+
+// The areas in their order, none with a callback of its own.
 inline void expect_mouse_areas(const host::GaugeDescription& gauge, const std::vector<AreaRow>& rows)
 {
     ASSERT_EQ(gauge.mouse_areas.size(), rows.size()) << gauge.name;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const AreaRow& row = rows[i];
-        const host::MouseArea& area = gauge.mouse_areas[i];
         SCOPED_TRACE(gauge.name + " mouse area " + std::to_string(i + 1));
-        EXPECT_EQ(area.kind, row.kind);
-        EXPECT_EQ(area.box.x, row.box.x);
-        EXPECT_EQ(area.box.y, row.box.y);
-        EXPECT_EQ(area.box.width, row.box.width);
-        EXPECT_EQ(area.box.height, row.box.height);
-        EXPECT_EQ(area.cursor, row.cursor);
-        EXPECT_EQ(area.tooltip_id, row.tooltip_id);
-        EXPECT_EQ(area.click_mask, row.click_mask);
-        EXPECT_EQ(area.key_event, row.key_event);
-        EXPECT_EQ(area.function, 0u);
-        EXPECT_EQ(area.last_word, 0u);
+        expect_same_area(gauge.mouse_areas[i], {.address = 0,
+                                                .kind = row.kind,
+                                                .box = row.box,
+                                                .cursor = row.cursor,
+                                                .tooltip_id = row.tooltip_id,
+                                                .click_mask = row.click_mask,
+                                                .key_event = row.key_event,
+                                                .function = 0,
+                                                .last_word = 0});
     }
 }
 
@@ -156,10 +183,68 @@ inline AreaRow end_of_list()
     return {frame::AreaKind::end_of_list, {0, 0, 0, 0}, frame::cursor_none, 0, 0, 0};
 }
 
+// One layer of a gauge whose elements all stand at the gauge's root, from
+// the bottom up.
+struct Layer {
+    frame::ElementKind kind;
+    std::uint32_t bitmap_id;
+    int x, y;
+    std::uint32_t image_flags;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> failures;  // key, action
+};
+
+inline void expect_layers(const host::GaugeDescription& gauge, std::uint32_t default_width_mm,
+                          const std::vector<Layer>& layers)
+{
+    EXPECT_EQ(gauge.version, 800u);
+    EXPECT_EQ(gauge.default_width_mm, default_width_mm);
+    EXPECT_EQ(gauge.service, 0u);
+    ASSERT_EQ(gauge.elements.size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const host::Element& element = gauge.elements[i].element;
+        const Layer& layer = layers[i];
+        EXPECT_EQ(gauge.elements[i].depth, static_cast<int>(i)) << i;
+        EXPECT_EQ(element.kind, layer.kind) << i;
+        EXPECT_EQ(element.bitmap_id, layer.bitmap_id) << i;
+        EXPECT_EQ(element.position.x, layer.x) << i;
+        EXPECT_EQ(element.position.y, layer.y) << i;
+        EXPECT_EQ(element.image_flags, layer.image_flags) << i;
+        ASSERT_EQ(element.failures.size(), layer.failures.size()) << i;
+        for (std::size_t f = 0; f < layer.failures.size(); ++f) {
+            EXPECT_EQ(element.failures[f].key, layer.failures[f].first) << i;
+            EXPECT_EQ(element.failures[f].action, layer.failures[f].second) << i;
+        }
+        if (element.kind == frame::ElementKind::icon) {
+            EXPECT_EQ(element.as<host::IconFields>().scale, 1.0);
+            EXPECT_EQ(element.as<host::IconFields>().image_count, 1u);
+        }
+    }
+}
+
+// Where a needle's bitmap turns about: its pivot.
+struct PivotRow {
+    const char* gauge;
+    std::size_t element;
+    int x, y;
+};
+
+inline void expect_pivots(const host::Module& module, std::initializer_list<PivotRow> rows)
+{
+    for (const PivotRow& row : rows) {
+        const host::Element& needle = module.gauge(row.gauge)->elements[row.element].element;
+        EXPECT_EQ(needle.pivot.x, row.x) << row.gauge;
+        EXPECT_EQ(needle.pivot.y, row.y) << row.gauge;
+    }
+}
+
 // The click masks of the instruments' areas: a click, and a click that
 // repeats while the button is held.
 constexpr std::uint32_t click_mask = 0x20000000;
 constexpr std::uint32_t repeating_mask = 0x20200000;
+
+// The mouse actions of the click tables: a click, and the repeat while held.
+constexpr std::uint32_t click = frame::mouse_left_click;
+constexpr std::uint32_t held = frame::mouse_left_repeat;
 
 // A click on a gauge and the key events it sends, each with value 0.
 struct ClickCase {
@@ -182,10 +267,57 @@ inline std::vector<host::KeyEvent> key_events(const std::vector<std::uint32_t>& 
     return sent;
 }
 
+// A needle aims at the face point of its table for the value it shows.
+inline void expect_aims_at(const host::NeedleShows& needle, double x, double y)
+{
+    ASSERT_TRUE(needle.aim);
+    EXPECT_NEAR(needle.aim->x, x, 1e-9);
+    EXPECT_NEAR(needle.aim->y, y, 1e-9);
+}
+
+// One needle of a gauge at a value of its token, and the face point it aims at.
+struct AimCase {
+    const char* name;
+    const char* gauge;
+    std::size_t needle;  // in drawing order
+    std::uint32_t token;
+    double value;
+    int x, y;
+};
+
+inline void PrintTo(const AimCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Between two table points a needle turns clockwise, from the first, by the
+// fraction of the way from the first point's value to the second's.
+inline void expect_turned_between(double heading, double from, double to, double fraction)
+{
+    const double sweep = std::fmod(to - from + 360.0, 360.0);
+    EXPECT_NEAR(heading, std::fmod(from + fraction * sweep, 360.0), 1e-9);
+}
+
 // How bright a painted pixel is, 0..255: the brightest of its channels.
 inline std::uint32_t brightness(std::uint32_t rgb)
 {
     return std::max({rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF});
+}
+
+// A mark drawn at a point of the gauge's picture (one four times the
+// gauge's size, so that a mark's edge does not blur it), or none there.
+inline void expect_painted_mark(const host::PlacedGauge& gauge, double x, double y, bool mark)
+{
+    constexpr int scale = 4;
+    host::Renderer renderer;
+    const host::Picture picture = renderer.render(gauge, renderer.gauge_size(gauge).width * scale);
+    const std::uint32_t there =
+        brightness(picture.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)) & 0xFFFFFF);
+    if (mark) {
+        EXPECT_GE(there, 150u) << gauge.name();
+    } else {
+        EXPECT_LE(there, 80u) << gauge.name();
+    }
 }
 
 // A pixel of a painted bitmap at a point given from a centre, in a direction
@@ -198,5 +330,61 @@ inline std::uint32_t bitmap_pixel(const host::Bitmap& bitmap, frame::Point centr
     if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return 0;
     return bitmap.pixels[std::size_t(y) * bitmap.width + x];
 }
+
+// Brimsett on the host stand-in, and the ways the suites drive its gauges.
+class BrimsettTest : public HostTest {
+protected:
+    // One frame after setting a host value.
+    void frame_with(std::uint32_t token, double value)
+    {
+        host.variables().set(token, value);
+        host.run_frame();
+    }
+
+    // A gauge placed anew, after one frame at the values set so far.
+    host::PlacedGauge& shown(const char* gauge_name)
+    {
+        host::PlacedGauge& gauge = host.place(brimsett, gauge_name);
+        host.run_frame();
+        return gauge;
+    }
+
+    static const host::NeedleShows& needle(const host::PlacedGauge& gauge, std::size_t nth = 0)
+    {
+        return std::get<host::NeedleShows>(gauge.element(frame::ElementKind::needle, nth)->shows);
+    }
+
+    void expect_aim(const AimCase& c)
+    {
+        host.variables().set(c.token, c.value);
+        expect_aims_at(needle(shown(c.gauge), c.needle), c.x, c.y);
+    }
+
+    // The key events of one mouse action on a gauge, and nothing before it.
+    std::vector<host::KeyEvent> events_from(host::PlacedGauge& gauge, int x, int y,
+                                            std::uint32_t action = frame::mouse_left_click)
+    {
+        host.services().clear_key_events();
+        host.mouse(gauge, x, y, action);
+        return host.services().key_events();
+    }
+
+    // A click on a gauge placed anew sends the case's events and no others.
+    void expect_click(const ClickCase& c)
+    {
+        host.mouse(host.place(brimsett, c.gauge), c.x, c.y, c.action);
+        EXPECT_EQ(host.services().key_events(), key_events(c.events));
+    }
+
+    // A gauge that answers at a point with its tooltip only: no child areas, no click.
+    void expect_tooltip_only(host::PlacedGauge& gauge, int x, int y, std::uint32_t tooltip)
+    {
+        EXPECT_EQ(gauge.mouse().tooltip_at(x, y), tooltip);
+        EXPECT_TRUE(gauge.mouse().children().empty());
+        EXPECT_EQ(host.mouse(gauge, x, y).area, nullptr);
+    }
+
+    const host::Module& brimsett = load("Brimsett");
+};
 
 }  // namespace instrument_checks

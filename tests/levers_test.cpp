@@ -2,8 +2,7 @@
 // the host drives them: positions move the handles, clicks send the key
 // events, and a click on a lever's path sets the lever to its height.
 
-#include "host/bitmaps.h"
-#include "tests/host_test.h"
+#include "tests/instrument_checks.h"
 
 #include <cmath>
 #include <limits>
@@ -16,18 +15,7 @@ using host::KeyEvent;
 constexpr std::uint32_t flap_handle = 329;  // 0 .. 16383
 constexpr std::uint32_t wheels = 331;       // 0 .. 16383
 
-class LeverFixture : public HostTest {
-protected:
-    std::vector<KeyEvent> events_from(host::PlacedGauge& gauge, int x, int y,
-                                      std::uint32_t action = frame::mouse_left_click)
-    {
-        host.services().clear_key_events();
-        host.mouse(gauge, x, y, action);
-        return host.services().key_events();
-    }
-
-    const host::Module& brimsett = load("Brimsett");
-};
+class LeverFixture : public instrument_checks::BrimsettTest {};
 
 using Levers = OnBoth<LeverFixture>;
 ON_BOTH_BACKENDS(Levers);
@@ -205,18 +193,11 @@ TEST_P(Levers, WheelsSlotHalvesMoveTheHandle)
 
 TEST_P(Levers, BitmapsAreBuiltInAtTheirSizes)
 {
-    struct Expected {
-        std::uint32_t id;
-        int width, height;
-    };
-    for (const Expected& bitmap : {Expected{160, 340, 290}, Expected{170, 60, 129}, Expected{180, 90, 139},
-                                   Expected{190, 83, 118}, Expected{1000, 158, 90}, Expected{1010, 13, 43},
-                                   Expected{2300, 45, 100}, Expected{2310, 20, 90}, Expected{2311, 20, 90}}) {
-        const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.id);
-        ASSERT_TRUE(loaded) << bitmap.id;
-        EXPECT_EQ(loaded->width, bitmap.width) << bitmap.id;
-        EXPECT_EQ(loaded->height, bitmap.height) << bitmap.id;
-    }
+    instrument_checks::expect_bitmaps(brimsett, {
+        {160, 340, 290}, {170, 60, 129},  {180, 90, 139},
+        {190, 83, 118},  {1000, 158, 90}, {1010, 13, 43},
+        {2300, 45, 100}, {2310, 20, 90},  {2311, 20, 90},
+    });
 }
 
 TEST_P(Levers, DefaultWidths)

@@ -2,7 +2,6 @@
 // deviations, flags, course, card setting, bearings, heading and the
 // navigation flags word in; needles, flags, cards, knobs and key events out.
 
-#include "host/render.h"
 #include "instruments/instruments.h"
 #include "tests/instrument_checks.h"
 
@@ -23,23 +22,13 @@ constexpr std::uint32_t gyro_heading = 84;
 constexpr std::uint32_t narrow_bearing = 550;
 constexpr std::uint32_t navigation_flags = 46;
 
-class RadioNavigationFixture : public HostTest {
+class RadioNavigationFixture : public BrimsettTest {
 protected:
-    void frame_with(std::uint32_t token, double value)
-    {
-        host.variables().set(token, value);
-        host.run_frame();
-    }
-    static const host::NeedleShows& needle(const host::PlacedGauge& gauge, std::size_t nth)
-    {
-        return std::get<host::NeedleShows>(gauge.element(ElementKind::needle, nth)->shows);
-    }
     static const host::SpriteShows& card(const host::PlacedGauge& gauge)
     {
         return std::get<host::SpriteShows>(gauge.element(ElementKind::sprite)->shows);
     }
 
-    const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& course = host.place(brimsett, "VOR1_Indicator");
     host::PlacedGauge& adf = host.place(brimsett, "ADF_Indicator");
     host::PlacedGauge& rmi = host.place(brimsett, "RMI");
@@ -171,8 +160,8 @@ TEST_P(RadioNavigation, DeviationNeedlesAimAtTheirTablePoints)
                            Aim{glide_slope_deviation, -1, glide_slope_needle, 208, 102},
                            Aim{glide_slope_deviation, 1, glide_slope_needle, 208, 198}}) {
         frame_with(aim.token, aim.deviation);
-        EXPECT_NEAR(needle(course, aim.needle).aim->x, aim.x, 1e-9) << aim.deviation;
-        EXPECT_NEAR(needle(course, aim.needle).aim->y, aim.y, 1e-9) << aim.deviation;
+        SCOPED_TRACE(aim.deviation);
+        expect_aims_at(needle(course, aim.needle), aim.x, aim.y);
     }
 }
 
@@ -261,10 +250,8 @@ INSTANTIATE_ON_BOTH_BACKENDS(Bearing,
 TEST_P(RadioNavigation, BearingPointersAimAtTheirTablePoints)
 {
     frame_with(adf_bearing, 180);
-    EXPECT_NEAR(needle(adf, adf_pointer).aim->x, 150, 1e-9);
-    EXPECT_NEAR(needle(adf, adf_pointer).aim->y, 250, 1e-9);
-    EXPECT_NEAR(needle(rmi, wide_pointer).aim->x, 136, 1e-9);
-    EXPECT_NEAR(needle(rmi, wide_pointer).aim->y, 236, 1e-9);
+    expect_aims_at(needle(adf, adf_pointer), 150, 250);
+    expect_aims_at(needle(rmi, wide_pointer), 136, 236);
 }
 
 TEST_P(RadioNavigation, RmiCardTurnsCounterclockwiseByTheHeading)
@@ -308,13 +295,8 @@ class RadioClick : public RadioNavigationFixture, public ::testing::WithParamInt
 
 TEST_P(RadioClick, KnobHalvesSendTheirEventsAndNothingBesideThem)
 {
-    const ClickCase& c = GetParam();
-    host.mouse(host.place(brimsett, c.gauge), c.x, c.y, c.action);
-    EXPECT_EQ(host.services().key_events(), key_events(c.events));
+    expect_click(GetParam());
 }
-
-constexpr std::uint32_t click = frame::mouse_left_click;
-constexpr std::uint32_t held = frame::mouse_left_repeat;
 
 INSTANTIATE_ON_BOTH_BACKENDS(
     RadioClick,
@@ -364,22 +346,10 @@ TEST_P(CardMark, SettingComesUnderTheIndex)
     host.variables().set(adf_bearing, 180);  // pointers out of the way
     host.variables().set(narrow_bearing, 180);
     frame_with(gyro_heading, c.setting);
-    constexpr int scale = 4;
-    struct Dial {
-        const host::PlacedGauge& gauge;
-        int width;
-        double x, y;  // on the marks at the dial's right
-    };
-    for (const Dial& dial : {Dial{course, 300, 150 + 122, 150}, Dial{adf, 300, 150 + 122, 150},
-                             Dial{rmi, 272, 136 + 108, 136}}) {
-        const host::Picture picture = host::Renderer().render(dial.gauge, dial.width * scale);
-        const std::uint32_t there = brightness(picture.pixel(int(dial.x * scale), int(dial.y * scale)) & 0xFFFFFF);
-        if (c.mark) {
-            EXPECT_GE(there, 150u) << dial.gauge.name();
-        } else {
-            EXPECT_LE(there, 80u) << dial.gauge.name();
-        }
-    }
+    // On the marks at each dial's right.
+    expect_painted_mark(course, 150 + 122, 150, c.mark);
+    expect_painted_mark(adf, 150 + 122, 150, c.mark);
+    expect_painted_mark(rmi, 136 + 108, 136, c.mark);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(CardMark,

@@ -2,8 +2,7 @@
 // drives them: the tokens pick the images, clicks send the key events, and
 // a selector position the faces do not show is pulled back to the front tank.
 
-#include "host/bitmaps.h"
-#include "tests/host_test.h"
+#include "tests/instrument_checks.h"
 
 namespace {
 
@@ -15,22 +14,12 @@ constexpr std::uint32_t right_magneto = 400;
 constexpr std::uint32_t fuel_selector = 307;  // an unsigned 32-bit integer
 constexpr std::uint32_t select_front_tank = 65957;
 
-class SelectorFixture : public HostTest {
+class SelectorFixture : public instrument_checks::BrimsettTest {
 protected:
     const host::IconShows& icon(const host::PlacedGauge& gauge) const
     {
         return std::get<host::IconShows>(gauge.element(ElementKind::icon)->shows);
     }
-
-    std::vector<KeyEvent> events_from(host::PlacedGauge& gauge, int x, int y,
-                                      std::uint32_t action = frame::mouse_left_click)
-    {
-        host.services().clear_key_events();
-        host.mouse(gauge, x, y, action);
-        return host.services().key_events();
-    }
-
-    const host::Module& brimsett = load("Brimsett");
 };
 
 using Selectors = OnBoth<SelectorFixture>;
@@ -193,10 +182,7 @@ TEST_P(Selectors, BitmapsAreBuiltInAtTheirSizes)
     for (const Expected& bitmap : {Expected{1180, 1, 99, 103}, Expected{1190, 4, 76, 69}, Expected{2110, 1, 73, 73},
                                    Expected{2120, 4, 73, 73}, Expected{2280, 1, 73, 73}, Expected{2290, 4, 73, 73}}) {
         for (int image = 0; image < bitmap.images; ++image) {
-            const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.first_id + image);
-            ASSERT_TRUE(loaded) << bitmap.first_id + image;
-            EXPECT_EQ(loaded->width, bitmap.width) << bitmap.first_id + image;
-            EXPECT_EQ(loaded->height, bitmap.height) << bitmap.first_id + image;
+            instrument_checks::expect_bitmap(brimsett, bitmap.first_id + image, {bitmap.width, bitmap.height});
         }
     }
 }

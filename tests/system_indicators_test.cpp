@@ -2,14 +2,14 @@
 // drives them: tank quantities, currents and the selector in; needle aim
 // points and lamps out.
 
-#include "host/bitmaps.h"
-#include "tests/host_test.h"
+#include "tests/instrument_checks.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
+using namespace instrument_checks;
 using frame::ElementKind;
 
 constexpr std::uint32_t front_tank = 291;
@@ -26,24 +26,12 @@ constexpr double full = 8388608;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-class SystemsFixture : public HostTest {
+class SystemsFixture : public BrimsettTest {
 protected:
-    host::PlacedGauge& shown(const char* gauge_name)
-    {
-        host::PlacedGauge& gauge = host.place(brimsett, gauge_name);
-        host.run_frame();
-        return gauge;
-    }
-    host::NeedleShows needle(const char* gauge_name, std::size_t nth = 0)
-    {
-        return std::get<host::NeedleShows>(shown(gauge_name).element(ElementKind::needle, nth)->shows);
-    }
     int lamp_image(const char* gauge_name)
     {
         return std::get<host::IconShows>(shown(gauge_name).element(ElementKind::icon)->shows).image;
     }
-
-    const host::Module& brimsett = load("Brimsett");
 };
 
 using SystemIndicators = OnBoth<SystemsFixture>;
@@ -51,25 +39,11 @@ ON_BOTH_BACKENDS(SystemIndicators);
 
 // --- Dials ----------------------------------------------------------------------------
 
-struct AimCase {
-    const char* name;
-    const char* gauge;
-    std::size_t needle;  // in drawing order
-    std::uint32_t token;
-    double value;
-    int x, y;
-};
-
 class SystemNeedleAim : public SystemsFixture, public ::testing::WithParamInterface<AimCase> {};
 
 TEST_P(SystemNeedleAim, PointsAtTheTablePoint)
 {
-    const AimCase& c = GetParam();
-    host.variables().set(c.token, c.value);
-    const host::NeedleShows shows = needle(c.gauge, c.needle);
-    ASSERT_TRUE(shows.aim);
-    EXPECT_NEAR(shows.aim->x, c.x, 1e-9);
-    EXPECT_NEAR(shows.aim->y, c.y, 1e-9);
+    expect_aim(GetParam());
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -99,13 +73,13 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 TEST_P(SystemIndicators, SuctionNeedleStillMovesBelowZero)
 {
     host.variables().set(suction, -1);
-    const double at_minus_one = needle("Suction_Indicator").heading_degrees;
+    const double at_minus_one = needle(shown("Suction_Indicator")).heading_degrees;
     host.variables().set(suction, 0);
-    const double at_zero = needle("Suction_Indicator").heading_degrees;
+    const double at_zero = needle(shown("Suction_Indicator")).heading_degrees;
     host.variables().set(suction, -0.5);
-    EXPECT_NEAR(needle("Suction_Indicator").heading_degrees, (at_minus_one + at_zero) / 2, 1e-9);
+    EXPECT_NEAR(needle(shown("Suction_Indicator")).heading_degrees, (at_minus_one + at_zero) / 2, 1e-9);
     host.variables().set(suction, -2);
-    EXPECT_LT(needle("Suction_Indicator").heading_degrees, at_minus_one);
+    EXPECT_LT(needle(shown("Suction_Indicator")).heading_degrees, at_minus_one);
 }
 
 // --- Low_Fuel_Lamp --------------------------------------------------------------------
@@ -223,14 +197,6 @@ TEST_P(SystemIndicators, LampsGoOutWithTheElectricalFailure)
 
 using Failures = std::vector<std::pair<std::uint32_t, std::uint32_t>>;  // key, action
 
-struct Layer {
-    ElementKind kind;
-    std::uint32_t bitmap_id;
-    int x, y;
-    std::uint32_t image_flags;
-    Failures failures;
-};
-
 struct GaugeLayers {
     const char* name;
     const char* gauge;
@@ -251,33 +217,8 @@ TEST_P(SystemLayers, StackFromBottomToTopAndAnswerNoClick)
 {
     const GaugeLayers& c = GetParam();
     host::PlacedGauge& gauge = shown(c.gauge);
-    const host::GaugeDescription& description = gauge.description();
-    EXPECT_EQ(description.version, 800u);
-    EXPECT_EQ(description.default_width_mm, c.default_width_mm);
-    EXPECT_EQ(description.service, 0u);
-    ASSERT_EQ(description.elements.size(), c.layers.size());
-    for (std::size_t i = 0; i < c.layers.size(); ++i) {
-        const host::Element& element = description.elements[i].element;
-        const Layer& layer = c.layers[i];
-        EXPECT_EQ(description.elements[i].depth, static_cast<int>(i)) << i;
-        EXPECT_EQ(element.kind, layer.kind) << i;
-        EXPECT_EQ(element.bitmap_id, layer.bitmap_id) << i;
-        EXPECT_EQ(element.position.x, layer.x) << i;
-        EXPECT_EQ(element.position.y, layer.y) << i;
-        EXPECT_EQ(element.image_flags, layer.image_flags) << i;
-        ASSERT_EQ(element.failures.size(), layer.failures.size()) << i;
-        for (std::size_t f = 0; f < layer.failures.size(); ++f) {
-            EXPECT_EQ(element.failures[f].key, layer.failures[f].first) << i;
-            EXPECT_EQ(element.failures[f].action, layer.failures[f].second) << i;
-        }
-        if (element.kind == icon) {
-            EXPECT_EQ(element.as<host::IconFields>().scale, 1.0);
-            EXPECT_EQ(element.as<host::IconFields>().image_count, 1u);
-        }
-    }
-    EXPECT_EQ(gauge.mouse().tooltip_at(2, 2), c.tooltip);
-    EXPECT_TRUE(gauge.mouse().children().empty());
-    EXPECT_EQ(host.mouse(gauge, 2, 2).area, nullptr);
+    expect_layers(gauge.description(), c.default_width_mm, c.layers);
+    expect_tooltip_only(gauge, 2, 2, c.tooltip);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(
@@ -307,36 +248,24 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 
 TEST_P(SystemIndicators, NeedlesTurnAboutTheirPivots)
 {
-    struct Pivot {
-        const char* gauge;
-        std::size_t element;
-        int x, y;
-    };
-    for (const Pivot& pivot : {Pivot{"Fuel_Quantity", 1, 19, 7}, Pivot{"Fuel_Quantity", 2, 19, 7},
-                               Pivot{"Fuel_Quantity", 3, 19, 7}, Pivot{"Ammeter", 1, 0, 2}, Pivot{"Voltmeter", 1, 0, 2},
-                               Pivot{"Suction_Indicator", 1, 32, 9}}) {
-        const host::Element& needle = brimsett.gauge(pivot.gauge)->elements[pivot.element].element;
-        EXPECT_EQ(needle.pivot.x, pivot.x) << pivot.gauge;
-        EXPECT_EQ(needle.pivot.y, pivot.y) << pivot.gauge;
-    }
+    expect_pivots(brimsett, {
+        {"Fuel_Quantity", 1, 19, 7},
+        {"Fuel_Quantity", 2, 19, 7},
+        {"Fuel_Quantity", 3, 19, 7},
+        {"Ammeter", 1, 0, 2},
+        {"Voltmeter", 1, 0, 2},
+        {"Suction_Indicator", 1, 32, 9},
+    });
 }
 
 TEST_P(SystemIndicators, BitmapsAreBuiltInAtTheirSizes)
 {
-    struct Expected {
-        std::uint32_t id;
-        int width, height;
-    };
-    for (const Expected& bitmap :
-         {Expected{70, 200, 200},   Expected{80, 70, 4},      Expected{90, 200, 200},   Expected{340, 280, 280},
-          Expected{350, 74, 14},    Expected{360, 280, 280},  Expected{1100, 150, 150}, Expected{1110, 90, 18},
-          Expected{1120, 150, 150}, Expected{1270, 200, 200}, Expected{1280, 70, 4},    Expected{1290, 200, 200},
-          Expected{1370, 15, 15},   Expected{1380, 15, 15},   Expected{2090, 19, 19},   Expected{2100, 19, 19}}) {
-        const std::optional<host::Bitmap> loaded = host::load_bitmap(brimsett, bitmap.id);
-        ASSERT_TRUE(loaded) << bitmap.id;
-        EXPECT_EQ(loaded->width, bitmap.width) << bitmap.id;
-        EXPECT_EQ(loaded->height, bitmap.height) << bitmap.id;
-    }
+    expect_bitmaps(brimsett, {
+        {70, 200, 200},   {80, 70, 4},      {90, 200, 200},   {340, 280, 280},
+        {350, 74, 14},    {360, 280, 280},  {1100, 150, 150}, {1110, 90, 18},
+        {1120, 150, 150}, {1270, 200, 200}, {1280, 70, 4},    {1290, 200, 200},
+        {1370, 15, 15},   {1380, 15, 15},   {2090, 19, 19},   {2100, 19, 19},
+    });
 }
 
 }  // namespace

@@ -21,16 +21,11 @@ double host_units(double feet_per_minute)
     return feet_per_minute / 60.0 / 3.28084 * 256.0;
 }
 
-class TurnAndClimbFixture : public HostTest {
+class TurnAndClimbFixture : public BrimsettTest {
 protected:
-    void frame_with(std::uint32_t token, double value)
-    {
-        host.variables().set(token, value);
-        host.run_frame();
-    }
     const host::NeedleShows& turn_needle() const
     {
-        return std::get<host::NeedleShows>(turn.element(ElementKind::needle)->shows);
+        return needle(turn);
     }
     const host::SliderShows& ball() const
     {
@@ -38,10 +33,9 @@ protected:
     }
     const host::NeedleShows& climb_needle() const
     {
-        return std::get<host::NeedleShows>(climb.element(ElementKind::needle)->shows);
+        return needle(climb);
     }
 
-    const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& turn = host.place(brimsett, "Turn_Coordinator");
     host::PlacedGauge& climb = host.place(brimsett, "Vertical_Speed");
 };
@@ -120,11 +114,9 @@ INSTANTIATE_ON_BOTH_BACKENDS(
 TEST_P(TurnAndClimb, TurnNeedleAimsAtItsStops)
 {
     frame_with(rate_of_turn, -5000);
-    EXPECT_NEAR(turn_needle().aim->x, 67, 1e-9);
-    EXPECT_NEAR(turn_needle().aim->y, 113, 1e-9);
+    expect_aims_at(turn_needle(), 67, 113);
     frame_with(rate_of_turn, 5000);
-    EXPECT_NEAR(turn_needle().aim->x, 133, 1e-9);
-    EXPECT_NEAR(turn_needle().aim->y, 113, 1e-9);
+    expect_aims_at(turn_needle(), 133, 113);
 }
 
 struct BallCase {
@@ -170,9 +162,7 @@ TEST_P(ClimbNeedle, PointsAtTheTablePointsAndStopsAt2000)
 {
     const ClimbCase& c = GetParam();
     frame_with(vertical_speed, c.host_units);
-    ASSERT_TRUE(climb_needle().aim);
-    EXPECT_NEAR(climb_needle().aim->x, c.x, 1e-9);
-    EXPECT_NEAR(climb_needle().aim->y, c.y, 1e-9);
+    expect_aims_at(climb_needle(), c.x, c.y);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <optional>
 
 namespace host::emulated {
 
@@ -282,39 +283,44 @@ void store_end(Process& process, Address end_out, Address text, std::size_t end)
     if (end_out != 0) process.write_u32(end_out, text + static_cast<Address>(end));
 }
 
-std::int32_t crt_strtol(Process& process, Address text, Address end_out, std::int32_t base)
+// strtol's and strtoul's reading: the integer at `text`, its end stored for
+// the caller; none for a base msvcrt refuses, with errno set and the end at
+// the text's start.
+std::optional<ParsedInteger> parse_for_caller(Process& process, Address text, Address end_out, std::int32_t base)
 {
     if (!valid_base(base)) {
         set_errno(process, errno_invalid);
         store_end(process, end_out, text, 0);
-        return 0;
+        return std::nullopt;
     }
     const ParsedInteger parsed = parse_integer(process.text(text), base);
     store_end(process, end_out, text, parsed.end);
-    const std::uint64_t limit = parsed.negative ? 0x80000000ull : 0x7FFFFFFFull;
-    if (parsed.overflow || parsed.magnitude > limit) {
+    return parsed;
+}
+
+std::int32_t crt_strtol(Process& process, Address text, Address end_out, std::int32_t base)
+{
+    const std::optional<ParsedInteger> parsed = parse_for_caller(process, text, end_out, base);
+    if (!parsed) return 0;
+    const std::uint64_t limit = parsed->negative ? 0x80000000ull : 0x7FFFFFFFull;
+    if (parsed->overflow || parsed->magnitude > limit) {
         set_errno(process, errno_range);
-        return parsed.negative ? INT32_MIN : INT32_MAX;
+        return parsed->negative ? INT32_MIN : INT32_MAX;
     }
-    return static_cast<std::int32_t>(parsed.negative ? 0 - parsed.magnitude : parsed.magnitude);
+    return static_cast<std::int32_t>(parsed->negative ? 0 - parsed->magnitude : parsed->magnitude);
 }
 
 // A minus sign negates the value as an unsigned number.
 std::uint32_t crt_strtoul(Process& process, Address text, Address end_out, std::int32_t base)
 {
-    if (!valid_base(base)) {
-        set_errno(process, errno_invalid);
-        store_end(process, end_out, text, 0);
-        return 0;
-    }
-    const ParsedInteger parsed = parse_integer(process.text(text), base);
-    store_end(process, end_out, text, parsed.end);
-    if (parsed.overflow) {
+    const std::optional<ParsedInteger> parsed = parse_for_caller(process, text, end_out, base);
+    if (!parsed) return 0;
+    if (parsed->overflow) {
         set_errno(process, errno_range);
         return 0xFFFFFFFF;
     }
-    const auto value = static_cast<std::uint32_t>(parsed.magnitude);
-    return parsed.negative ? 0u - value : value;
+    const auto value = static_cast<std::uint32_t>(parsed->magnitude);
+    return parsed->negative ? 0u - value : value;
 }
 
 // msvcrt's decimal form: [spaces][sign][digits][.digits][{e|E|d|D}[sign]digits],

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -41,8 +40,12 @@ std::string windows_module(const std::string& name)
 
 std::vector<unsigned char> file_bytes(const std::string& path)
 {
+    // One read of the whole file: byte by byte takes seconds under the sanitizers.
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    return bytes;
 }
 
 std::uint16_t get_u16(const std::vector<unsigned char>& file, std::size_t at)
