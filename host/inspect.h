@@ -1,9 +1,8 @@
 #pragma once
 
-// Reads a 32-bit Windows gauge module file without loading it: the PE
-// headers give the preferred base and the sections, through which every
-// address in Linkage and the records it leads to becomes a file offset.
-// The descriptors are read as the host reads a loaded module's.
+// Reads a 32-bit Windows gauge module file without running it: the file is
+// checked and laid out at its preferred base by the emulated runtime's own
+// reader, and the descriptors are read as the host reads a loaded module's.
 
 #include "host/descriptors.h"
 

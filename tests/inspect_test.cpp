@@ -154,11 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Modules, WindowsFileInspected, ::testing::ValuesIn(modu
 
 // --- Files that are not gauge modules ---------------------------------------
 
-std::uint32_t pe_offset(const std::vector<unsigned char>& file)
-{
-    return file[0x3C] | file[0x3D] << 8 | file[0x3E] << 16 | std::uint32_t(file[0x3F]) << 24;
-}
-
 struct BadFileRow {
     const char* name;
     void (*spoil)(std::vector<unsigned char>& file);
@@ -166,17 +161,17 @@ struct BadFileRow {
 };
 
 const BadFileRow bad_files[] = {
-    {"empty", [](auto& file) { file.clear(); }, "no MZ header"},
-    {"elf", [](auto& file) { file.assign({0x7F, 'E', 'L', 'F', 1, 1, 1, 0}); file.resize(4096); }, "no MZ header"},
+    {"empty", [](auto& file) { file.clear(); }, "no MZ signature"},
+    {"elf", [](auto& file) { file.assign({0x7F, 'E', 'L', 'F', 1, 1, 1, 0}); file.resize(4096); }, "no MZ signature"},
     {"mz_only", [](auto& file) { file.resize(64); }, "PE header lies outside"},
     {"headers_only", [](auto& file) { file.resize(1024); }, "cut short"},
     {"half", [](auto& file) { file.resize(file.size() / 2); }, "cut short"},
-    {"x64_machine", [](auto& file) { file[pe_offset(file) + 4] = 0x64; file[pe_offset(file) + 5] = 0x86; },
-     "not 32-bit x86"},
-    {"not_a_dll", [](auto& file) { file[pe_offset(file) + 23] &= ~0x20; }, "not a DLL"},
-    {"pe32_plus", [](auto& file) { file[pe_offset(file) + 25] = 0x02; }, "not a PE32 image"},
+    {"x64_machine", [](auto& file) { file[pe_header(file) + 4] = 0x64; file[pe_header(file) + 5] = 0x86; },
+     "not i386"},
+    {"not_a_dll", [](auto& file) { file[pe_header(file) + 23] &= ~0x20; }, "not a DLL"},
+    {"pe32_plus", [](auto& file) { file[pe_header(file) + 25] = 0x02; }, "not PE32"},
     {"pe_offset_huge", [](auto& file) { file[0x3F] = 0x7F; }, "PE header lies outside"},
-    {"no_sections", [](auto& file) { file[pe_offset(file) + 6] = 0; file[pe_offset(file) + 7] = 0; }, "0 sections"},
+    {"no_sections", [](auto& file) { file[pe_header(file) + 6] = 0; file[pe_header(file) + 7] = 0; }, "0 sections"},
     {"no_linkage",
      [](auto& file) {
          const char name[] = "Linkage";

@@ -70,7 +70,7 @@ char ascii_upper(char16_t c)
 
 void PeImage::refuse(const std::string& reason) const
 {
-    throw ModuleFault(name_ + ": " + reason);
+    throw ModuleFault(name_.empty() ? reason : name_ + ": " + reason);
 }
 
 PeImage::PeImage(std::string name, std::span<const unsigned char> file) : name_(std::move(name))

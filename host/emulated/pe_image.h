@@ -54,13 +54,15 @@ struct ResourceData {
 
 class PeImage {
 public:
-    // `name` prefixes every reason for refusing the file (its path).
-    // Throws ModuleFault.
+    // `name` prefixes every reason for refusing the file (its path); an
+    // empty name leaves the reason alone. Throws ModuleFault.
     PeImage(std::string name, std::span<const unsigned char> file);
 
     const std::string& name() const { return name_; }
     std::uint32_t preferred_base() const { return preferred_base_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(image_.size()); }
+    // The laid-out image, as the module sees it at its preferred base.
+    std::span<const unsigned char> bytes() const { return image_; }
     // The laid-out image's pages, for the process to map in place. The image
     // still reads them; they must stay mapped as long as it is used.
     Pages take_pages() { return std::move(pages_); }
