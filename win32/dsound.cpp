@@ -37,18 +37,22 @@ HResult answer(Call& call, HResult result, std::string_view outputs = {})
     return call.returns(result, hex(result), outputs);
 }
 
+// The live object at `self` in the caller's memory; nullptr when there is none.
+template <typename Object>
+Object* live_object(std::vector<Object>& objects, Caller& caller, Address self)
+{
+    const auto at = std::ranges::find_if(objects, [&](const Object& o) { return o.space == &caller && o.at == self; });
+    return at == objects.end() ? nullptr : &*at;
+}
+
 SoundDevice* sound_device(Caller& caller, Address self)
 {
-    auto& devices = environment().sound_devices;
-    const auto at = std::ranges::find_if(devices, [&](const SoundDevice& d) { return d.space == &caller && d.at == self; });
-    return at == devices.end() ? nullptr : &*at;
+    return live_object(environment().sound_devices, caller, self);
 }
 
 SoundBuffer* sound_buffer(Caller& caller, Address self)
 {
-    auto& buffers = environment().sound_buffers;
-    const auto at = std::ranges::find_if(buffers, [&](const SoundBuffer& b) { return b.space == &caller && b.at == self; });
-    return at == buffers.end() ? nullptr : &*at;
+    return live_object(environment().sound_buffers, caller, self);
 }
 
 template <typename Object>
@@ -123,6 +127,30 @@ bool clear_pointer(Caller& caller, Address at)
     return at && caller.write_address(at, 0);
 }
 
+// QueryInterface of a device or a buffer: it answers for IUnknown and for
+// `interface`, the object's own, with itself.
+template <typename Object>
+HResult query_interface(Caller& caller, Object* object, Address self, const char* method, std::string_view interface,
+                        Address iid, Address result)
+{
+    Call call(method, name_of(object) + ", " + iid_name(caller, iid));
+    if (!object) return answer(call, DSERR_INVALIDCALL);
+    if (!clear_pointer(caller, result) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
+    const std::string wanted = iid_name(caller, iid);
+    if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != interface)) return answer(call, E_NOINTERFACE);
+    ++object->references;
+    caller.write_address(result, self);
+    return answer(call, S_OK, text("%u references", object->references));
+}
+
+template <typename Object>
+std::uint32_t add_ref(Object* object, const char* method)
+{
+    Call call(method, name_of(object));
+    const std::uint32_t count = object ? ++object->references : 0;
+    return call.returns(count, text("%u", count));
+}
+
 }  // namespace
 
 HResult direct_sound_create(Caller& caller, Address device, Address object, Address outer)
@@ -153,23 +181,13 @@ HResult direct_sound_create(Caller& caller, Address device, Address object, Addr
 
 HResult sound_query_interface(Caller& caller, Address self, Address iid, Address object)
 {
-    SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::QueryInterface", name_of(device) + ", " + iid_name(caller, iid));
-    if (!device) return answer(call, DSERR_INVALIDCALL);
-    if (!clear_pointer(caller, object) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
-    const std::string wanted = iid_name(caller, iid);
-    if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != "IDirectSound")) return answer(call, E_NOINTERFACE);
-    ++device->references;
-    caller.write_address(object, self);
-    return answer(call, S_OK, text("%u references", device->references));
+    return query_interface(caller, sound_device(caller, self), self, "IDirectSound::QueryInterface", "IDirectSound", iid,
+                           object);
 }
 
 std::uint32_t sound_add_ref(Caller& caller, Address self)
 {
-    SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::AddRef", name_of(device));
-    const std::uint32_t count = device ? ++device->references : 0;
-    return call.returns(count, text("%u", count));
+    return add_ref(sound_device(caller, self), "IDirectSound::AddRef");
 }
 
 std::uint32_t sound_release(Caller& caller, Address self)
@@ -342,23 +360,13 @@ HResult sound_initialize(Caller& caller, Address self, Address)
 
 HResult buffer_query_interface(Caller& caller, Address self, Address iid, Address object)
 {
-    SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::QueryInterface", name_of(buffer) + ", " + iid_name(caller, iid));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (!clear_pointer(caller, object) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
-    const std::string wanted = iid_name(caller, iid);
-    if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != "IDirectSoundBuffer")) return answer(call, E_NOINTERFACE);
-    ++buffer->references;
-    caller.write_address(object, self);
-    return answer(call, S_OK, text("%u references", buffer->references));
+    return query_interface(caller, sound_buffer(caller, self), self, "IDirectSoundBuffer::QueryInterface",
+                           "IDirectSoundBuffer", iid, object);
 }
 
 std::uint32_t buffer_add_ref(Caller& caller, Address self)
 {
-    SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::AddRef", name_of(buffer));
-    const std::uint32_t count = buffer ? ++buffer->references : 0;
-    return call.returns(count, text("%u", count));
+    return add_ref(sound_buffer(caller, self), "IDirectSoundBuffer::AddRef");
 }
 
 std::uint32_t buffer_release(Caller& caller, Address self)
