@@ -56,11 +56,6 @@ constexpr NamedResourceType named_resource_types[] = {
     {win32::resource_type_wave, u"WAVE"},
 };
 
-std::string hex(std::uint32_t value)
-{
-    return hex_address(value);
-}
-
 char ascii_upper(char16_t c)
 {
     return static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
@@ -123,7 +118,7 @@ void PeImage::read_headers(std::span<const unsigned char> file)
     }
     if (std::memcmp(&file[pe], "PE\0\0", 4) != 0) refuse("not a Windows DLL (no PE signature)");
     const std::uint16_t machine = file_u16(pe + 4);
-    if (machine != machine_i386) refuse("built for machine " + hex(machine) + ", not i386");
+    if (machine != machine_i386) refuse("built for machine " + hex_address(machine) + ", not i386");
     const std::uint16_t section_count = file_u16(pe + 6);
     const std::uint16_t optional_size = file_u16(pe + 20);
     const std::uint16_t characteristics = file_u16(pe + 22);
@@ -131,7 +126,7 @@ void PeImage::read_headers(std::span<const unsigned char> file)
     const std::size_t optional = pe + file_header_size;
     const std::uint16_t magic = file_u16(optional);
     if (magic == magic_pe32_plus) refuse("a 64-bit (PE32+) image, not PE32");
-    if (magic != magic_pe32) refuse("unknown optional header magic " + hex(magic));
+    if (magic != magic_pe32) refuse("unknown optional header magic " + hex_address(magic));
     if (optional_size < pe32_fields_size) refuse("the optional header is too short");
     if (!(characteristics & file_dll)) refuse("not a DLL (an executable)");
     relocations_stripped_ = characteristics & file_relocations_stripped;
@@ -140,8 +135,12 @@ void PeImage::read_headers(std::span<const unsigned char> file)
     preferred_base_ = file_u32(optional + 28);
     const std::uint32_t image_size = file_u32(optional + 56);
     const std::uint32_t headers_size = file_u32(optional + 60);
-    if (preferred_base_ % 0x10000 != 0) refuse("image base " + hex(preferred_base_) + " is not a multiple of 64 KiB");
-    if (image_size == 0 || image_size > largest_image) refuse("image size " + hex(image_size) + " is out of range");
+    if (preferred_base_ % 0x10000 != 0) {
+        refuse("image base " + hex_address(preferred_base_) + " is not a multiple of 64 KiB");
+    }
+    if (image_size == 0 || image_size > largest_image) {
+        refuse("image size " + hex_address(image_size) + " is out of range");
+    }
     if (headers_size > image_size || headers_size > file.size()) refuse("the headers run past the image or the file");
     pages_ = Pages(image_size);
     image_ = {pages_.data(), pages_.size()};
@@ -178,7 +177,7 @@ void PeImage::read_headers(std::span<const unsigned char> file)
         const std::uint32_t copied = std::min(raw_size, section.size);
         if (copied != 0) {
             if (raw_offset > file.size() || copied > file.size() - raw_offset) {
-                refuse("section " + section.name + " is cut short: its data at " + hex(raw_offset) +
+                refuse("section " + section.name + " is cut short: its data at " + hex_address(raw_offset) +
                        " runs past the end of the " + std::to_string(file.size()) + "-byte file");
             }
             std::memcpy(&image_[section.start], &file[raw_offset], copied);
@@ -187,7 +186,7 @@ void PeImage::read_headers(std::span<const unsigned char> file)
     }
 
     if (entry_point_ != 0 && !in_code(entry_point_)) {
-        refuse("the entry point " + hex(entry_point_) + " lies outside the image's code");
+        refuse("the entry point " + hex_address(entry_point_) + " lies outside the image's code");
     }
 }
 
@@ -257,7 +256,7 @@ void PeImage::read_exports(Rva directory, std::uint32_t size)
         const Rva at = u32(functions + 4 * index, "the export address table");
         // A forwarded export names a function of another DLL instead.
         if (at >= directory && at - directory < size) continue;
-        if (at >= image_.size()) refuse("export " + symbol + " at " + hex(at) + " lies outside the image");
+        if (at >= image_.size()) refuse("export " + symbol + " at " + hex_address(at) + " lies outside the image");
         exports_.push_back({symbol, at});
     }
 }
@@ -268,7 +267,7 @@ void PeImage::read_relocations(Rva directory, std::uint32_t size)
         const Rva page = u32(block, "a relocation block");
         const std::uint32_t block_size = u32(block + 4, "a relocation block");
         if (block_size < 8 || block_size % 2 != 0 || block_size > directory + size - block) {
-            refuse("a relocation block at " + hex(block) + " has a bad size");
+            refuse("a relocation block at " + hex_address(block) + " has a bad size");
         }
         for (Rva entry = block + 8; entry < block + block_size; entry += 2) {
             const std::uint16_t word = u16(entry, "a relocation");
