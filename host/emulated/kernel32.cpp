@@ -259,16 +259,6 @@ std::uint32_t get_proc_address(Process& process, Address module, Address name)
 
 void sleep_for(Process&, std::uint32_t) {}
 
-std::uint32_t get_last_error(Process&)
-{
-    return win32::environment().last_error;
-}
-
-void set_last_error_function(Process&, std::uint32_t code)
-{
-    set_last_error(code);
-}
-
 // --- Code pages -----------------------------------------------------------------------
 
 // The flags each function knows: MultiByteToWideChar's precomposed, composite,
@@ -385,8 +375,6 @@ const win32::Function functions[] = {
     stdcall_function<free_library>(kernel32, "FreeLibrary"),
     stdcall_function<get_proc_address>(kernel32, "GetProcAddress"),
     stdcall_function<sleep_for>(kernel32, "Sleep"),
-    stdcall_function<get_last_error>(kernel32, "GetLastError"),
-    stdcall_function<set_last_error_function>(kernel32, "SetLastError"),
     stdcall_function<multi_byte_to_wide_char>(kernel32, "MultiByteToWideChar"),
     stdcall_function<wide_char_to_multi_byte>(kernel32, "WideCharToMultiByte"),
     stdcall_function<is_dbcs_lead_byte_ex>(kernel32, "IsDBCSLeadByteEx"),
