@@ -108,24 +108,17 @@ std::string floating(double value, const Conversion& c)
     return padded(three_digit_exponent(printed(host_spec(unpadded, "", c.type).c_str(), value)), c);
 }
 
+// How many characters of a text argument are read: a precision, if any.
+std::size_t precision_limit(const Conversion& c)
+{
+    return c.precision < 0 ? std::string_view::npos : static_cast<std::size_t>(c.precision);
+}
+
 std::string narrowed(std::u16string_view text)
 {
     return encode(CodePage::windows_1252, text, '?', false)->bytes;
 }
 
-// A text argument; with a precision, no more than that is read.
-std::string narrow_text(const Process& process, Address at, int precision)
-{
-    if (precision < 0) return std::string(process.text(at));
-    if (precision == 0) return {};
-    const std::span<const unsigned char> rest = process.memory().bytes_from(at);
-    if (rest.empty()) return std::string(process.text(at));  // faults: nothing there
-    const std::size_t scan = std::min<std::size_t>(precision, rest.size());
-    const void* end = std::memchr(rest.data(), 0, scan);
-    const std::size_t length = end ? static_cast<const unsigned char*>(end) - rest.data() : scan;
-    if (!end && scan < static_cast<std::size_t>(precision)) return std::string(process.text(at));
-    return {reinterpret_cast<const char*>(rest.data()), length};
-}
 
 }  // namespace
 
@@ -234,7 +227,7 @@ std::string format_text(Process& process, std::string_view format, ArgumentCurso
             const bool wide = c.type == 'S' || c.length == Length::wide;
             const std::string value = text == 0 ? "(null)"
                                       : wide    ? narrowed(process.wide_text(text))
-                                                : narrow_text(process, text, c.precision);
+                                                : std::string(process.text(text, precision_limit(c)));
             out += printed(host_spec(c, "", 's').c_str(), value.c_str());
             break;
         }

@@ -83,19 +83,6 @@ Address crt_realloc(Process& process, Address at, std::uint32_t size)
 
 // --- Strings and memory -------------------------------------------------------------
 
-// At most `limit` characters of the text at `at`, up to its terminator.
-std::string_view bounded_text(Process& process, Address at, std::uint32_t limit)
-{
-    if (limit == 0) return {};
-    const std::span<const unsigned char> rest = process.memory().bytes_from(at);
-    if (rest.empty()) return process.text(at);  // faults: nothing there
-    const std::size_t scan = std::min<std::size_t>(limit, rest.size());
-    const void* end = std::memchr(rest.data(), 0, scan);
-    const std::size_t length = end ? static_cast<const unsigned char*>(end) - rest.data() : scan;
-    if (!end && scan < limit) throw ModuleFault("text at " + hex_address(at) + " runs out of the module's memory");
-    return {reinterpret_cast<const char*>(rest.data()), length};
-}
-
 std::int32_t sign_of(int comparison)
 {
     return comparison < 0 ? -1 : comparison > 0 ? 1 : 0;
@@ -127,7 +114,7 @@ std::int32_t crt_strcmp(Process& process, Address a, Address b)
 
 std::int32_t crt_strncmp(Process& process, Address a, Address b, std::uint32_t count)
 {
-    return compare_texts(bounded_text(process, a, count), bounded_text(process, b, count));
+    return compare_texts(process.text(a, count), process.text(b, count));
 }
 
 Address crt_strcpy(Process& process, Address target, Address source)
@@ -141,7 +128,7 @@ Address crt_strcpy(Process& process, Address target, Address source)
 // no terminator when the source is that long.
 Address crt_strncpy(Process& process, Address target, Address source, std::uint32_t count)
 {
-    const std::string_view text = bounded_text(process, source, count);
+    const std::string_view text = process.text(source, count);
     unsigned char* bytes = process.write_bytes(target, count);
     if (!text.empty()) std::memmove(bytes, text.data(), text.size());
     std::memset(bytes + text.size(), 0, count - text.size());

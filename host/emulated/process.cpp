@@ -3,6 +3,7 @@
 #include "host/emulated/text_stream.h"
 #include "host/module_space.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host::emulated {
@@ -60,13 +61,15 @@ void Process::write_u32(Address at, std::uint32_t value)
     std::memcpy(write_bytes(at, 4), &value, 4);
 }
 
-std::string_view Process::text(Address at) const
+std::string_view Process::text(Address at, std::size_t limit) const
 {
+    if (limit == 0) return {};
     const std::span<const unsigned char> rest = memory().bytes_from(at);
     if (rest.empty()) throw ModuleFault(outside("read of a text", at));
-    const void* end = std::memchr(rest.data(), 0, rest.size());
-    if (!end) throw ModuleFault("text at " + hex_address(at) + " runs out of the module's memory");
-    const auto length = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - rest.data());
+    const std::size_t scan = std::min(limit, rest.size());
+    const void* end = std::memchr(rest.data(), 0, scan);
+    if (!end && scan < limit) throw ModuleFault("text at " + hex_address(at) + " runs out of the module's memory");
+    const auto length = end ? static_cast<std::size_t>(static_cast<const unsigned char*>(end) - rest.data()) : scan;
     return {reinterpret_cast<const char*>(rest.data()), length};
 }
 

@@ -64,8 +64,9 @@ public:
     unsigned char* write_bytes(Address at, std::size_t size);
     std::uint32_t read_u32(Address at) const;
     void write_u32(Address at, std::uint32_t value);
-    // A zero-terminated text, without its terminator.
-    std::string_view text(Address at) const;
+    // A zero-terminated text, without its terminator; with a limit, no more
+    // than `limit` characters of it are read.
+    std::string_view text(Address at, std::size_t limit = std::string_view::npos) const;
     std::u16string wide_text(Address at) const;
     // A text that stays in the process's memory for its life, made once.
     Address lasting_text(std::string_view text);
