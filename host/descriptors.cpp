@@ -350,4 +350,16 @@ GaugeDescription read_gauge(const ModuleMemory& memory, Address header)
     }
 }
 
+ModuleDescription read_module(const ModuleMemory& memory, Address linkage, Address import_table)
+{
+    if (linkage == 0) throw DescriptorError("exports no Linkage");
+    if (import_table == 0) throw DescriptorError("exports no ImportTable");
+    ModuleDescription module = {.linkage = read_linkage(memory, linkage), .gauges = {}};
+    if (module.linkage.module_id != frame::module_id) {
+        throw DescriptorError("Linkage has module id " + std::to_string(module.linkage.module_id) + ", not 19");
+    }
+    for (const Address header : module.linkage.gauges) module.gauges.push_back(read_gauge(memory, header));
+    return module;
+}
+
 }  // namespace host

@@ -164,6 +164,16 @@ Element read_element(const ModuleMemory& memory, Address element);
 // The whole gauge, checked: throws DescriptorError ("gauge NAME: ...").
 GaugeDescription read_gauge(const ModuleMemory& memory, Address header);
 
+struct ModuleDescription {
+    Linkage linkage;
+    std::vector<GaugeDescription> gauges;
+};
+
+// A gauge module's Linkage and every gauge it lists, checked. `linkage` and
+// `import_table` are the addresses of those exports, 0 for one that is
+// missing. Throws DescriptorError.
+ModuleDescription read_module(const ModuleMemory& memory, Address linkage, Address import_table);
+
 // The addresses of the elements in drawing order, with their depths.
 std::vector<std::pair<Address, int>> element_tree(const ModuleMemory& memory, Address root);
 

@@ -79,21 +79,18 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
 {
     try {
         const emulated::PeImage image("", file);
-        const std::optional<emulated::Rva> linkage = image.export_rva("Linkage");
-        if (!linkage) refuse("exports no Linkage");
-        if (!image.export_rva("ImportTable")) refuse("exports no ImportTable");
-        const LaidOutImage memory(image);
-        InspectedModule module = {
+        const auto export_address = [&](std::string_view symbol) -> Address {
+            const std::optional<emulated::Rva> at = image.export_rva(symbol);
+            return at ? Address(image.preferred_base()) + *at : 0;
+        };
+        ModuleDescription description =
+            read_module(LaidOutImage(image), export_address("Linkage"), export_address("ImportTable"));
+        return {
             .image_base = image.preferred_base(),
-            .linkage = read_linkage(memory, Address(image.preferred_base()) + *linkage),
-            .gauges = {},
+            .linkage = std::move(description.linkage),
+            .gauges = std::move(description.gauges),
             .imports = imported_dlls(image),
         };
-        if (module.linkage.module_id != frame::module_id) {
-            refuse("Linkage has module id " + std::to_string(module.linkage.module_id) + ", not 19");
-        }
-        for (const Address header : module.linkage.gauges) module.gauges.push_back(read_gauge(memory, header));
-        return module;
     } catch (const DescriptorError& error) {
         refuse(error.what());
     } catch (const ModuleFault& error) {

@@ -31,16 +31,10 @@ Module::Module(const std::string& path, PanelServices& services) : path_(path), 
     const Address linkage = linkage_address_ = backend_->export_address("Linkage");
     import_table_ = backend_->export_address("ImportTable");
     try {
-        if (linkage == 0) throw DescriptorError("exports no Linkage");
-        if (import_table_ == 0) throw DescriptorError("exports no ImportTable");
-        linkage_ = read_linkage(*backend_, linkage);
-        if (linkage_.module_id != frame::module_id) {
-            throw DescriptorError("Linkage has module id " + std::to_string(linkage_.module_id) + ", not 19");
-        }
+        description_ = read_module(*backend_, linkage, import_table_);
         if (import_table()[0].id != frame::import_panel_services) {
             throw DescriptorError("ImportTable's first entry is not the panel services entry");
         }
-        for (const Address header : linkage_.gauges) gauges_.push_back(read_gauge(*backend_, header));
     } catch (const std::runtime_error& error) {  // DescriptorError or ModuleFault
         throw ModuleError(path + ": " + error.what());
     }
@@ -60,7 +54,7 @@ std::vector<ImportEntry> Module::import_table() const
 
 const GaugeDescription* Module::gauge(std::string_view name) const
 {
-    for (const GaugeDescription& gauge : gauges_) {
+    for (const GaugeDescription& gauge : description_.gauges) {
         if (gauge.name == name) return &gauge;
     }
     return nullptr;

@@ -38,7 +38,7 @@ public:
     bool emulated() const { return emulated_; }
 
     ModuleSpace& space() const { return *backend_; }
-    const Linkage& linkage() const { return linkage_; }
+    const Linkage& linkage() const { return description_.linkage; }
     Address linkage_address() const { return linkage_address_; }
     // The ImportTable's two entries as they stand now.
     std::vector<ImportEntry> import_table() const;
@@ -46,7 +46,7 @@ public:
     Address service_table() const { return service_table_; }
 
     // Each gauge as the module held it at load.
-    const std::vector<GaugeDescription>& gauges() const { return gauges_; }
+    const std::vector<GaugeDescription>& gauges() const { return description_.gauges; }
     const GaugeDescription* gauge(std::string_view name) const;  // null when absent
 
     // The handle through which the module's resources are found; the extra
@@ -68,8 +68,7 @@ private:
     Address linkage_address_ = 0;
     Address import_table_ = 0;
     Address service_table_ = 0;
-    Linkage linkage_;
-    std::vector<GaugeDescription> gauges_;
+    ModuleDescription description_;
 };
 
 // The file name of a module built beside the running program, by its name
