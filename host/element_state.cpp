@@ -106,9 +106,8 @@ Shows string_shows(const Element& string, const Evaluation& evaluation, TextBuff
     const StringFields& fields = string.as<StringFields>();
     const Address buffer = buffers.buffer_for(string);
     evaluation.space.write_address(string.address + evaluation.space.layout().string.text, buffer);
-    double value = evaluation.zeroed ? 0.0 : evaluation.variables.number(string.sources[0].token);
-    if (string.callbacks[0] != 0) value = evaluation.space.call_value_callback(string.callbacks[0], string.address);
-    return StringShows{.text = evaluation.space.read_text(buffer, fields.character_count), .value = sane(value)};
+    const double value = evaluation.axis_value(string, 0);
+    return StringShows{.text = evaluation.space.read_text(buffer, fields.character_count), .value = value};
 }
 
 Shows slider_shows(const Element& slider, const Evaluation& evaluation)
