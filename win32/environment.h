@@ -9,7 +9,9 @@
 
 #include "win32/caller.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -188,6 +190,13 @@ private:
 };
 
 Environment& environment();
+
+// Whether two names are the same as Windows compares file, class and
+// resource names: letters without regard to case.
+inline bool same_ignoring_case(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 // Where a Windows path of the process lies on this machine, inside the
 // sandbox folder ("gauges\x.fhr" is <sandbox>/gauges/x.fhr, names matched

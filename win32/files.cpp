@@ -36,11 +36,6 @@ struct PathArgument {
 constexpr std::size_t longest_text = 32767;  // read that far to tell a long path from a missing end
 constexpr std::string_view invalid_characters = "<>:\"|?*";
 
-bool same_name(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 // The entry of `folder` that `name` means: itself when it exists, else one
 // that differs only in case, else the name as given (a file to be made).
 fs::path entry_named(const fs::path& folder, const std::string& name)
@@ -48,7 +43,7 @@ fs::path entry_named(const fs::path& folder, const std::string& name)
     std::error_code error;
     if (fs::exists(folder / name, error)) return folder / name;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (same_name(entry.path().filename().string(), name)) return entry.path();
+        if (same_ignoring_case(entry.path().filename().string(), name)) return entry.path();
     }
     return folder / name;
 }

@@ -9,7 +9,6 @@
 #include "win32/record.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace win32 {
@@ -37,8 +36,7 @@ ResourceKey resource_key(Caller& caller, Address at, bool is_type)
     const char* end = name->data() + name->size();
     if (name->size() > 1 && (*name)[0] == '#' && std::from_chars(name->data() + 1, end, number).ptr == end) {
         key.number = number;
-    } else if (is_type && std::ranges::equal(*name, std::string_view("WAVE"),
-                                             [](char a, char b) { return std::toupper(a) == b; })) {
+    } else if (is_type && same_ignoring_case(*name, "WAVE")) {
         key.number = resource_type_wave;
     }
     return key;

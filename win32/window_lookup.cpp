@@ -9,7 +9,6 @@
 #include "win32/record.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace win32 {
 namespace {
@@ -36,9 +35,7 @@ Wanted wanted(Caller& caller, Address at, std::size_t longest)
 
 bool matches(const Wanted& want, const std::string& value)
 {
-    return want.any || (want.text && std::ranges::equal(*want.text, value, [](unsigned char a, unsigned char b) {
-                            return std::tolower(a) == std::tolower(b);
-                        }));
+    return want.any || (want.text && same_ignoring_case(*want.text, value));
 }
 
 }  // namespace
