@@ -4,6 +4,7 @@
 // sets that lever to the height clicked.
 
 #include "controls/controls.h"
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ GaugeHeader* thrust_gauge_header = nullptr;
 // Only a handle all the way down shows down.
 double GAUGE_CALL wheels_image(ElementHeader* element)
 {
-    const Icon& handle = *reinterpret_cast<const Icon*>(element);
+    const Icon& handle = element_as<Icon>(element);
     return handle.source.value.number >= wheels_down ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 // move them, and the value callbacks pick the image that shows them.
 
 #include "controls/controls.h"
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 using namespace frame;
@@ -29,17 +30,12 @@ constexpr std::uint32_t select_front_tank = 65957;
 constexpr std::uint32_t select_rear_tank = 65958;
 constexpr std::uint32_t select_centre_tank = 65961;
 
-const Icon& as_icon(const ElementHeader* element)
-{
-    return *reinterpret_cast<const Icon*>(element);
-}
-
 // --- Callbacks ------------------------------------------------------------------------
 
 // 0 off, 1 right only, 2 left only, 3 both.
 double GAUGE_CALL magneto_image(ElementHeader* element)
 {
-    return 2 * lookup_number(left_magneto) + as_icon(element).source.value.number;
+    return 2 * lookup_number(left_magneto) + element_as<Icon>(element).source.value.number;
 }
 
 // A position the faces do not show sends the selector to the front tank,
@@ -58,12 +54,12 @@ double selector_image(const Icon& handle)
 
 double GAUGE_CALL fuel_selector_image(ElementHeader* element)
 {
-    return selector_image(as_icon(element));
+    return selector_image(element_as<Icon>(element));
 }
 
 double GAUGE_CALL tank_selector_image(ElementHeader* element)
 {
-    return selector_image(as_icon(element));
+    return selector_image(element_as<Icon>(element));
 }
 
 // --- Magnetos_Switch ---------------------------------------------------------------

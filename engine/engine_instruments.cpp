@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ constexpr std::uint32_t carb_temperature_tooltip = 40975;
 // and no speed at all (NaN) leave the 0 in the window.
 double GAUGE_CALL tach_thousands_value(ElementHeader* element)
 {
-    const double rpm = reinterpret_cast<Sprite*>(element)->rotation.source.value.number;
+    const double rpm = element_as<Sprite>(element).rotation.source.value.number;
     if (!(rpm >= 1000)) return 0;
     if (rpm >= 4000) return -rpm;
     return -std::floor(rpm / 1000) * 1000;

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 
+#include "frame/element_access.h"
 #include "frame/services.h"
 #include "win32/api.h"
 
@@ -189,7 +190,7 @@ constexpr double rolling_seconds = 36;
 // 36 seconds, so it always rolls.
 double GAUGE_CALL hour_wheel_value(ElementHeader* element)
 {
-    const double step = reinterpret_cast<MovingImage*>(element)->y.maximum * 0.1;
+    const double step = element_as<MovingImage>(element).y.maximum * 0.1;
     const double turn = step * 10;
     const double within_turn = meter_seconds - std::floor(meter_seconds / turn) * turn;
     const double digit_below = std::floor(within_turn / step) * step;

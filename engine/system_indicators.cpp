@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 #include <cmath>
@@ -80,7 +81,7 @@ double blink_phase(double clock)
 // tank's lamp steadily: the warning is never hidden.
 double GAUGE_CALL low_fuel_lamp_value(ElementHeader* element)
 {
-    const std::uint32_t selector = reinterpret_cast<Icon*>(element)->source.value.integer;
+    const std::uint32_t selector = element_as<Icon>(element).source.value.integer;
     if (selector == selector_off) return lamp_lit;
     if (!selected_tank_low(selector)) return lamp_dark;
     const double clock = lookup_number(blink_clock);
@@ -91,7 +92,7 @@ double GAUGE_CALL low_fuel_lamp_value(ElementHeader* element)
 // Lit while the warning is above 0; dark at 0, below it and without a value (NaN).
 double GAUGE_CALL stall_lamp_value(ElementHeader* element)
 {
-    return reinterpret_cast<Icon*>(element)->source.value.number > 0 ? lamp_lit : lamp_dark;
+    return element_as<Icon>(element).source.value.number > 0 ? lamp_lit : lamp_dark;
 }
 
 // --- Shared records -----------------------------------------------------------

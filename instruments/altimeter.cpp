@@ -4,6 +4,8 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/element_access.h"
+
 using namespace frame;
 
 namespace {
@@ -29,7 +31,7 @@ double on_disc(const SettingDisc& disc, double setting)
 
 double rotation_source(ElementHeader* element)
 {
-    return reinterpret_cast<Sprite*>(element)->rotation.source.value.number;
+    return element_as<Sprite>(element).rotation.source.value.number;
 }
 
 double GAUGE_CALL inch_scale(ElementHeader* element)

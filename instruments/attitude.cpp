@@ -4,6 +4,8 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/element_access.h"
+
 using namespace frame;
 
 namespace {
@@ -21,7 +23,7 @@ constexpr std::uint32_t attitude_tooltip = 43789;
 // A pitch that is not a number shows as the lowest.
 double GAUGE_CALL pitch_limit(ElementHeader* element)
 {
-    const double pitch = reinterpret_cast<Sprite*>(element)->y.source.value.number;
+    const double pitch = element_as<Sprite>(element).y.source.value.number;
     if (pitch > attitude_pitch_limit) return attitude_pitch_limit;
     if (!(pitch >= -attitude_pitch_limit)) return -attitude_pitch_limit;
     return pitch;

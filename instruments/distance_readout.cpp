@@ -8,9 +8,10 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/element_access.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace frame;
 
@@ -42,18 +43,6 @@ constexpr NumberField minutes = {.format = "%02.0f", .lowest = -9, .highest = 99
 // From here on one decimal would print "100.0": whole miles instead.
 constexpr double whole_miles_from = 99.95;
 
-String& as_string(ElementHeader* element)
-{
-    return *reinterpret_cast<String*>(element);
-}
-
-// Writes at most the string's character count of characters.
-template <typename... Values> void write_text(String& string, const char* format, Values... values)
-{
-    if (!string.text) return;
-    std::snprintf(string.text, string.character_count + 1, format, values...);
-}
-
 void write_number(String& string, const NumberField& field, double value)
 {
     if (std::isnan(value)) {
@@ -72,7 +61,7 @@ bool has_distance(const String& string)
 
 double GAUGE_CALL distance_text(ElementHeader* element)
 {
-    String& string = as_string(element);
+    String& string = element_as<String>(element);
     const double miles = string.sources[0].value.number;
     const NumberField& field = miles >= whole_miles_from ? whole_miles : tenths_of_miles;
     if (has_distance(string)) {
@@ -85,7 +74,7 @@ double GAUGE_CALL distance_text(ElementHeader* element)
 
 double GAUGE_CALL speed_text(ElementHeader* element)
 {
-    String& string = as_string(element);
+    String& string = element_as<String>(element);
     const double speed = string.sources[0].value.number;
     if (has_distance(string)) {
         write_number(string, knots, speed);
@@ -98,7 +87,7 @@ double GAUGE_CALL speed_text(ElementHeader* element)
 // The time shows whether or not there is a distance.
 double GAUGE_CALL time_text(ElementHeader* element)
 {
-    String& string = as_string(element);
+    String& string = element_as<String>(element);
     const double time = string.sources[0].value.number;
     write_number(string, minutes, time);
     return time;
@@ -106,7 +95,7 @@ double GAUGE_CALL time_text(ElementHeader* element)
 
 double write_label(ElementHeader* element, const char* label)
 {
-    String& string = as_string(element);
+    String& string = element_as<String>(element);
     write_text(string, "%s", label);
     return string.sources[0].value.number;
 }
@@ -130,7 +119,7 @@ double GAUGE_CALL minutes_label(ElementHeader* element)
 // unsigned 32-bit arithmetic, so 0 gives 4294967295, which names no image.
 double GAUGE_CALL source_selector(ElementHeader* element)
 {
-    return static_cast<double>(reinterpret_cast<Icon*>(element)->source.value.integer - 1u);
+    return static_cast<double>(element_as<Icon>(element).source.value.integer - 1u);
 }
 
 // --- Elements ---------------------------------------------------------------------

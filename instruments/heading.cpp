@@ -5,6 +5,7 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 using namespace frame;
@@ -33,7 +34,7 @@ constexpr std::uint32_t bug_knob_flags = 2;  // the host's instrument flags
 // heading, unwrapped (-340 points where +20 does).
 double GAUGE_CALL heading_bug(ElementHeader* element)
 {
-    return reinterpret_cast<Needle*>(element)->source.value.number - lookup_number(gyro_heading);
+    return element_as<Needle>(element).source.value.number - lookup_number(gyro_heading);
 }
 
 // --- Directionnal_Gyro, from the top of the drawing order down to the face ------

@@ -5,6 +5,7 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 using namespace frame;
@@ -38,7 +39,7 @@ constexpr std::uint32_t rmi_tooltip = 43866;
 
 double own_value(ElementHeader* element)
 {
-    return reinterpret_cast<Needle*>(element)->source.value.number;
+    return element_as<Needle>(element).source.value.number;
 }
 
 // The card, painted north up, turns counterclockwise by the heading.

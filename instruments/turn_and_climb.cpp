@@ -5,6 +5,8 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/element_access.h"
+
 using namespace frame;
 
 namespace {
@@ -19,13 +21,13 @@ constexpr std::uint32_t vertical_speed_tooltip = 43894;
 
 double GAUGE_CALL turn_rate(ElementHeader* element)
 {
-    return reinterpret_cast<Needle*>(element)->source.value.number * turn_units_per_host_unit;
+    return element_as<Needle>(element).source.value.number * turn_units_per_host_unit;
 }
 
 // The square of the slip; the slider's y scale turns it into the rise.
 double GAUGE_CALL ball_rise(ElementHeader* element)
 {
-    const double units = reinterpret_cast<Slider*>(element)->y.source.value.number;
+    const double units = element_as<Slider>(element).y.source.value.number;
     return units * units;
 }
 

@@ -10,6 +10,8 @@
 #include "panel/panel.h"
 #include "panel/parameter_text.h"
 
+#include "frame/element_access.h"
+
 #include <algorithm>
 
 using namespace frame;
@@ -22,11 +24,6 @@ constexpr std::string_view default_registration = "N700MS";
 constexpr std::uint32_t white = 0x00FFFFFF;
 constexpr std::uint32_t black = 0x00000000;
 constexpr std::uint32_t grey = 0x005C5C5C;
-
-String& as_string(ElementHeader* element)
-{
-    return *reinterpret_cast<String*>(element);
-}
 
 // --- Plate text, at every update ----------------------------------------------------
 
@@ -44,7 +41,7 @@ void write_registration(String& string, std::string_view registration)
 
 double GAUGE_CALL registration_text(ElementHeader* element)
 {
-    String& string = as_string(element);
+    String& string = element_as<String>(element);
     const std::string_view text = parameter_text(element->owner);
     std::string_view registration = text.starts_with('t') ? after_characters(text, 1) : default_registration;
     if (const std::optional<std::size_t> blank = find_key(registration, " ")) {
@@ -79,7 +76,7 @@ void choose_font_and_colour(GaugeHeader* gauge)
     if (text.empty() || !gauge->root || !gauge->root[0]) return;
     ElementHeader* const* following = gauge->root[0]->following;
     if (!following || !following[0]) return;
-    String& string = as_string(following[0]);
+    String& string = element_as<String>(following[0]);
 
     const std::optional<std::size_t> blank = find_key(text, " ");
     if (!blank) return;

@@ -5,11 +5,11 @@
 
 #include "readout/readout.h"
 
+#include "frame/element_access.h"
 #include "frame/services.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace frame;
 
@@ -128,11 +128,6 @@ double shown_metres(double metres)
 
 // --- Texts ------------------------------------------------------------------------
 
-String700& as_string(ElementHeader* element)
-{
-    return *reinterpret_cast<String700*>(element);
-}
-
 // The refresh throttle: true when the string's text is due, and then the
 // text's next refresh tick moves on. Ticks compare as unsigned 32-bit
 // numbers, so a counter that restarts from 0 finds every text due at once.
@@ -147,16 +142,9 @@ bool text_due(const String700& string, Text text, std::uint32_t interval)
     return false;
 }
 
-// Writes at most the string's character count of characters.
-template <typename... Values> void write_text(String700& string, const char* format, Values... values)
-{
-    if (!string.text) return;
-    std::snprintf(string.text, string.character_count + 1, format, values...);
-}
-
 double GAUGE_CALL cross_track_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (cross_track_mode == deviation_bar_mode) return next_refresh_tick[cross_track];
     if (text_due(string, cross_track, cross_track_interval)) {
         const double miles = shown_metres(current_number(cross_track_variable)) * nm_per_metre;
@@ -173,7 +161,7 @@ double GAUGE_CALL cross_track_text(ElementHeader* element)
 
 double GAUGE_CALL bearing_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, bearing, text_interval)) {
         write_text(string, "BRG %03u", whole_degrees(current_number(bearing_variable) * degrees_per_radian));
     }
@@ -182,7 +170,7 @@ double GAUGE_CALL bearing_text(ElementHeader* element)
 
 double GAUGE_CALL distance_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, distance, text_interval)) {
         const double miles = shown_metres(current_number(distance_variable)) * nm_per_metre;
         write_text(string, miles < 100 ? "DIS %4.1f NM" : "DIS %4.0f NM", miles);
@@ -192,7 +180,7 @@ double GAUGE_CALL distance_text(ElementHeader* element)
 
 double GAUGE_CALL ground_speed_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, ground_speed, text_interval)) {
         write_text(string, "GS %3u KT", whole_count(current_number(ground_speed_variable) * knots_per_mps));
     }
@@ -201,7 +189,7 @@ double GAUGE_CALL ground_speed_text(ElementHeader* element)
 
 double GAUGE_CALL time_en_route_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, time_en_route, text_interval)) {
         const double speed = current_number(ground_speed_variable);
         const std::uint32_t seconds =
@@ -213,7 +201,7 @@ double GAUGE_CALL time_en_route_text(ElementHeader* element)
 
 double GAUGE_CALL next_waypoint_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, next_waypoint, text_interval)) {
         const char* ident = current_text(next_waypoint_variable);
         write_text(string, " -> %s", ident ? ident : "");  // no identifier: the arrow alone
@@ -223,7 +211,7 @@ double GAUGE_CALL next_waypoint_text(ElementHeader* element)
 
 double GAUGE_CALL desired_track_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, desired_track, text_interval)) {
         write_text(string, "DTK %03u", whole_degrees(current_number(desired_track_variable)));
     }
@@ -232,7 +220,7 @@ double GAUGE_CALL desired_track_text(ElementHeader* element)
 
 double GAUGE_CALL source_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, source, text_interval)) {
         write_text(string, "%s", current_number(source_variable) == 1.0 ? "GPS" : "NAV");
     }
@@ -241,7 +229,7 @@ double GAUGE_CALL source_text(ElementHeader* element)
 
 double GAUGE_CALL scale_indicator_text(ElementHeader* element)
 {
-    String700& string = as_string(element);
+    String700& string = element_as<String700>(element);
     if (text_due(string, scale_indicator, text_interval)) {
         const char* full_scale = bar_scale == five_miles ? "5" : "1";
         write_text(string, "%s", cross_track_mode == deviation_bar_mode ? full_scale : "");
