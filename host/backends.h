@@ -10,6 +10,8 @@
 
 namespace host {
 
+// Each throws ModuleFault with a reason that begins with the path.
+
 // A shared library built for this machine.
 std::unique_ptr<ModuleBackend> load_native_module(const std::string& path);
 

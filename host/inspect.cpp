@@ -78,7 +78,7 @@ std::string format(const char* pattern, auto... values)
 InspectedModule inspect_module(std::span<const unsigned char> file)
 {
     try {
-        const emulated::PeImage image("", file);
+        const emulated::PeImage image(file);
         const auto export_address = [&](std::string_view symbol) -> Address {
             const std::optional<emulated::Rva> at = image.export_rva(symbol);
             return at ? Address(image.preferred_base()) + *at : 0;

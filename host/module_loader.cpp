@@ -23,9 +23,8 @@ Module::Module(const std::string& path, PanelServices& services) : path_(path), 
 {
     try {
         backend_ = emulated_ ? load_emulated_module(path) : load_native_module(path);
-    } catch (const ModuleFault& fault) {
-        const std::string reason = fault.what();
-        throw ModuleError(reason.starts_with(path) ? reason : path + ": " + reason);
+    } catch (const ModuleFault& fault) {  // names the file
+        throw ModuleError(fault.what());
     }
 
     const Address linkage = linkage_address_ = backend_->export_address("Linkage");

@@ -90,7 +90,6 @@ private:
     void notify(std::uint32_t reason);
     Callee code_at(const char* kind, Address at) const;
 
-    std::string path_;
     PeImage image_;
     Process process_;
     emulated::Address base_;
@@ -101,18 +100,14 @@ private:
 };
 
 EmulatedModule::EmulatedModule(const std::string& path, std::span<const unsigned char> file)
-    : path_(path), image_(path, file), base_(choose_base())
+    : image_(file), base_(choose_base())
 {
     map_image();
     process_.set_module(image_, base_, std::filesystem::path(path).filename().string());
     bind_imports();
     set_up_thread_storage();
     tls_callbacks_ = read_tls_callbacks();
-    try {
-        notify(process_attach);
-    } catch (const ModuleFault& fault) {
-        throw ModuleFault(path_ + ": " + fault.what());
-    }
+    notify(process_attach);
     attached_ = true;
 }
 
@@ -367,8 +362,12 @@ Address EmulatedModule::service_table(PanelServices& services)
 
 std::unique_ptr<ModuleBackend> load_emulated_module(const std::string& path)
 {
-    const emulated::MappedFile file(path);
-    return std::make_unique<EmulatedModule>(path, file.bytes());
+    try {
+        const emulated::MappedFile file(path);
+        return std::make_unique<EmulatedModule>(path, file.bytes());
+    } catch (const ModuleFault& fault) {
+        throw ModuleFault(path + ": " + fault.what());
+    }
 }
 
 }  // namespace host

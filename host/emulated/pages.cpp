@@ -47,11 +47,11 @@ unsigned char* Pages::release()
 MappedFile::MappedFile(const std::string& path)
 {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) throw ModuleFault(path + ": cannot be read (" + std::strerror(errno) + ")");
+    if (descriptor < 0) throw ModuleFault(std::string("cannot be read (") + std::strerror(errno) + ")");
     struct stat status = {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        throw ModuleFault(path + ": cannot be read (not a file)");
+        throw ModuleFault("cannot be read (not a file)");
     }
     size_ = static_cast<std::size_t>(status.st_size);
     if (size_ != 0) {
@@ -59,7 +59,7 @@ MappedFile::MappedFile(const std::string& path)
         if (mapped == MAP_FAILED) {
             const int error = errno;
             close(descriptor);
-            throw ModuleFault(path + ": cannot be read (" + std::strerror(error) + ")");
+            throw ModuleFault(std::string("cannot be read (") + std::strerror(error) + ")");
         }
         data_ = static_cast<const unsigned char*>(mapped);
     }

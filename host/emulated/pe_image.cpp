@@ -65,10 +65,10 @@ char ascii_upper(char16_t c)
 
 void PeImage::refuse(const std::string& reason) const
 {
-    throw ModuleFault(name_.empty() ? reason : name_ + ": " + reason);
+    throw ModuleFault(reason);
 }
 
-PeImage::PeImage(std::string name, std::span<const unsigned char> file) : name_(std::move(name))
+PeImage::PeImage(std::span<const unsigned char> file)
 {
     read_headers(file);
 

@@ -4,8 +4,7 @@
 // does: checks its headers, lays its sections out at their relative
 // addresses, and reads its imports, exports, base relocations, thread-local
 // storage directory and resources. Anything that is not such a DLL, or whose
-// tables point outside it, is refused with a one-line reason that starts
-// with the file's name.
+// tables point outside it, is refused with a one-line reason.
 
 #include "host/emulated/pages.h"
 
@@ -54,11 +53,9 @@ struct ResourceData {
 
 class PeImage {
 public:
-    // `name` prefixes every reason for refusing the file (its path); an
-    // empty name leaves the reason alone. Throws ModuleFault.
-    PeImage(std::string name, std::span<const unsigned char> file);
+    // Throws ModuleFault.
+    explicit PeImage(std::span<const unsigned char> file);
 
-    const std::string& name() const { return name_; }
     std::uint32_t preferred_base() const { return preferred_base_; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(image_.size()); }
     // The laid-out image, as the module sees it at its preferred base.
@@ -86,7 +83,7 @@ public:
     // Whether `at` lies in a section that holds code.
     bool in_code(Rva at) const;
 
-    // Throws ModuleFault naming the file.
+    // Throws ModuleFault.
     [[noreturn]] void refuse(const std::string& reason) const;
 
 private:
@@ -113,7 +110,6 @@ private:
     std::string text(Rva at, const char* what) const;
     bool holds(Rva at, std::uint64_t size) const { return at <= image_.size() && size <= image_.size() - at; }
 
-    std::string name_;
     std::uint32_t preferred_base_ = 0;
     Rva entry_point_ = 0;
     bool relocations_stripped_ = false;

@@ -154,8 +154,7 @@ const std::set<std::string> shared_imports = {
 
 TEST_P(LoadedModule, EveryImportHasAnImplementation)
 {
-    const std::string path = windows_module(GetParam().name);
-    const host::emulated::PeImage image(path, file_bytes(path));
+    const host::emulated::PeImage image(file_bytes(windows_module(GetParam().name)));
     host::emulated::Process process;
     for (const host::emulated::ImportedFunction& import : image.imports()) {
         const std::string name = import.dll + "!" + import.name;
@@ -252,7 +251,7 @@ TEST_F(EmulatedModule, ResourcesAreTheFilesOwnBytes)
 TEST_F(EmulatedModule, ResourcesAreFoundThroughTheModuleHandle)
 {
     const std::string path = windows_module("Brimsett");
-    const host::emulated::PeImage image(path, file_bytes(path));
+    const host::emulated::PeImage image(file_bytes(path));
     host::emulated::Process process;
     const Address base = image.preferred_base();
     process.set_module(image, base, "Brimsett.gau");
