@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 enum class Backend { native, emulated };
 
@@ -24,6 +26,15 @@ protected:
 
     Backend backend() const { return backend_; }
     const host::Module& load(const std::string& name) { return host.load(module_path(name, backend_)); }
+
+    // The key events of one mouse action on a gauge, and nothing before it.
+    std::vector<host::KeyEvent> events_from(host::PlacedGauge& gauge, int x, int y,
+                                            std::uint32_t action = frame::mouse_left_click)
+    {
+        host.services().clear_key_events();
+        host.mouse(gauge, x, y, action);
+        return host.services().key_events();
+    }
 
     const Backend backend_;
     host::Host host;

@@ -51,13 +51,6 @@ protected:
         });
     }
 
-    std::vector<KeyEvent> events_from(int x, int y, std::uint32_t action = click)
-    {
-        host.services().clear_key_events();
-        host.mouse(gauge, x, y, action);
-        return host.services().key_events();
-    }
-
     const host::IconShows& lever() const { return std::get<host::IconShows>(gauge.element(ElementKind::icon)->shows); }
 
     const win32::Handle host_window = win32::environment().create_window("FS98MAIN", "");  // before the set-up
@@ -115,13 +108,13 @@ TEST_P(ToggleSwitch, ClickSendsTheEventOnceAndTheSoundBearingOnesClick)
 {
     const SwitchRow& row = GetParam();
     const frame::Box& area = row.area;
-    EXPECT_EQ(events_from(area.x + area.width / 2, area.y + area.height / 2),
+    EXPECT_EQ(events_from(gauge, area.x + area.width / 2, area.y + area.height / 2),
               (std::vector<KeyEvent>{{row.key_event, 0}}));
     EXPECT_EQ(plays(), row.sound ? 1u : 0u);
     // Held down, only the starter repeats its event.
     const std::vector<KeyEvent> repeated = row.click_mask == held ? std::vector<KeyEvent>{{row.key_event, 0}}
                                                                    : std::vector<KeyEvent>{};
-    EXPECT_EQ(events_from(area.x, area.y, frame::mouse_left_repeat), repeated);
+    EXPECT_EQ(events_from(gauge, area.x, area.y, frame::mouse_left_repeat), repeated);
 }
 
 TEST_P(ToggleSwitch, ClicksJustOutsideTheAreaDoNothing)
@@ -131,9 +124,9 @@ TEST_P(ToggleSwitch, ClicksJustOutsideTheAreaDoNothing)
     const int bottom = area.y + area.height;
     for (const auto& [x, y] : {std::pair{area.x - 1, area.y}, std::pair{area.x, area.y - 1}, std::pair{right, area.y},
                                std::pair{area.x, bottom}, std::pair{right, bottom}}) {
-        EXPECT_EQ(events_from(x, y), std::vector<KeyEvent>{}) << x << ", " << y;
+        EXPECT_EQ(events_from(gauge, x, y), std::vector<KeyEvent>{}) << x << ", " << y;
     }
-    EXPECT_EQ(events_from(right - 1, bottom - 1).size(), 1u);
+    EXPECT_EQ(events_from(gauge, right - 1, bottom - 1).size(), 1u);
     EXPECT_EQ(plays(), GetParam().sound ? 1u : 0u);
 }
 
