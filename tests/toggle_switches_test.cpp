@@ -4,9 +4,8 @@
 
 #include "host/bitmaps.h"
 #include "tests/host_test.h"
+#include "tests/win32/recorded_calls.h"
 #include "win32/environment.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -44,13 +43,6 @@ const SwitchRow switch_rows[] = {
 
 class ToggleSwitch : public HostTest, public ::testing::WithParamInterface<SwitchRow> {
 protected:
-    std::size_t plays() const
-    {
-        return std::ranges::count_if(win32::environment().calls, [](const win32::RecordedCall& call) {
-            return call.function == "IDirectSoundBuffer::Play" && call.detail.ends_with("-> 0x0");
-        });
-    }
-
     const host::IconShows& lever() const { return std::get<host::IconShows>(gauge.element(ElementKind::icon)->shows); }
 
     const win32::Handle host_window = win32::environment().create_window("FS98MAIN", "");  // before the set-up
@@ -110,7 +102,7 @@ TEST_P(ToggleSwitch, ClickSendsTheEventOnceAndTheSoundBearingOnesClick)
     const frame::Box& area = row.area;
     EXPECT_EQ(events_from(gauge, area.x + area.width / 2, area.y + area.height / 2),
               (std::vector<KeyEvent>{{row.key_event, 0}}));
-    EXPECT_EQ(plays(), row.sound ? 1u : 0u);
+    EXPECT_EQ(plays_heard(), row.sound ? 1u : 0u);
     // Held down, only the starter repeats its event.
     const std::vector<KeyEvent> repeated = row.click_mask == held ? std::vector<KeyEvent>{{row.key_event, 0}}
                                                                    : std::vector<KeyEvent>{};
@@ -127,7 +119,7 @@ TEST_P(ToggleSwitch, ClicksJustOutsideTheAreaDoNothing)
         EXPECT_EQ(events_from(gauge, x, y), std::vector<KeyEvent>{}) << x << ", " << y;
     }
     EXPECT_EQ(events_from(gauge, right - 1, bottom - 1).size(), 1u);
-    EXPECT_EQ(plays(), GetParam().sound ? 1u : 0u);
+    EXPECT_EQ(plays_heard(), GetParam().sound ? 1u : 0u);
 }
 
 // The host changes the state (a keyboard command, its own logic): the
@@ -141,7 +133,7 @@ TEST_P(ToggleSwitch, StateFromElsewhereFlipsTheLeverSilently)
         EXPECT_EQ(lever().image, static_cast<int>(state));
         EXPECT_EQ(lever().bitmap_id, row.lever_bitmap + static_cast<std::uint32_t>(state));
     }
-    EXPECT_EQ(plays(), 0u);
+    EXPECT_EQ(plays_heard(), 0u);
     EXPECT_TRUE(host.services().key_events().empty());
 }
 

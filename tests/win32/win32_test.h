@@ -4,6 +4,7 @@
 // ends with nothing left alive: no open file, global memory, memory file or
 // sound object, and no native block not given back.
 
+#include "tests/win32/recorded_calls.h"
 #include "win32/api.h"
 #include "win32/environment.h"
 #include "win32/native.h"
@@ -12,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Win32Test : public ::testing::Test {
@@ -25,15 +27,6 @@ protected:
     }
 
     static win32::Environment& process() { return win32::environment(); }
-
-    static std::vector<std::string> details(std::string_view function)
-    {
-        std::vector<std::string> found;
-        for (const win32::RecordedCall& call : process().calls) {
-            if (call.function == function) found.push_back(call.detail);
-        }
-        return found;
-    }
 
     static std::string last_detail(std::string_view function)
     {
