@@ -9,14 +9,13 @@
 #include "host/emulated/text_stream.h"
 #include "host/module_space.h"
 #include "tests/emulated/module_files.h"
+#include "tests/files.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -273,12 +272,6 @@ TEST_F(Runtime, AtoiWrapsPast32BitsAndAtofIsStrtod)
 
 // --- Files in the sandbox -----------------------------------------------------------------
 
-std::string file_text(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(Runtime, TextModeFilesWriteCarriageReturnsAndReadThemBack)
 {
     std::filesystem::create_directory(sandbox_folder / "gauges");
@@ -289,7 +282,7 @@ TEST_F(Runtime, TextModeFilesWriteCarriageReturnsAndReadThemBack)
     EXPECT_EQ(call("fclose", {file}), 0u);
     EXPECT_EQ(file_text(sandbox_folder / "gauges" / "hours.fhr"), "1234.500000\r\nsecond\r\n");
 
-    std::ofstream(sandbox_folder / "gauges" / "hours.fhr", std::ios::binary) << "one\r\ntwo\rthree\x1A" "after";
+    write_file(sandbox_folder / "gauges" / "hours.fhr", "one\r\ntwo\rthree\x1A" "after");
     const Address reading = static_cast<Address>(call("fopen", {text("gauges/hours.fhr"), text("rt")}));
     ASSERT_NE(reading, 0u);
     const Address line = static_cast<Address>(process.allocate(32));
