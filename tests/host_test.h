@@ -7,6 +7,7 @@
 // instantiation's name tells the fixture which modules to load.
 
 #include "host/host.h"
+#include "tests/module_path.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-enum class Backend { native, emulated };
-
-// The file of a module ("Brimsett") in the build that `backend` runs.
-std::string module_path(const std::string& name, Backend backend);
 
 class HostTest : public ::testing::Test {
 protected:
