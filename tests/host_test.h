@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "tests/module_path.h"
+#include "tests/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -44,22 +45,6 @@ inline void PrintTo(const NoRow& row, std::ostream* out)
 {
     *out << row.name;
 }
-
-// Table rows carry a name; test output shows it instead of the row's bytes,
-// and it names the test. Rows live in each test file's unnamed namespace,
-// where this is found.
-namespace {
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
-}  // namespace
-
-struct RowName {
-    template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
-};
 
 // A fixture whose tests have no table: TEST_P(OnBoth<Fixture>, ...) needs an alias.
 template <typename Fixture> class OnBoth : public Fixture, public ::testing::WithParamInterface<NoRow> {};

@@ -7,6 +7,7 @@
 #include "host/emulated/process.h"
 #include "host/panel_services.h"
 #include "tests/emulated/module_files.h"
+#include "tests/row_names.h"
 #include "tests/fixture/fixture.h"
 #include "win32/caller.h"
 
@@ -26,15 +27,6 @@ using host::ModuleBackend;
 using host::ModuleFault;
 
 constexpr frame::RecordLayout layout = frame::image32;
-
-// Table rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 
 // The gauge header of each gauge, in Linkage's order.
 std::vector<Address> gauges(const ModuleBackend& module)

@@ -10,6 +10,7 @@
 #include "host/module_space.h"
 #include "tests/emulated/module_files.h"
 #include "tests/files.h"
+#include "tests/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ using host::emulated::Address;
 using host::emulated::Process;
 
 namespace emulated = host::emulated;
-
-// Table rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 // A call's arguments as the module would push them.
 class Words final : public win32::Arguments {

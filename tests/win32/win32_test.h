@@ -4,6 +4,7 @@
 // ends with nothing left alive: no open file, global memory, memory file or
 // sound object, and no native block not given back.
 
+#include "tests/row_names.h"
 #include "tests/win32/recorded_calls.h"
 #include "win32/api.h"
 #include "win32/environment.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +34,3 @@ protected:
         return found.empty() ? "(not called)" : found.back();
     }
 };
-
-// Table rows carry a name; test output shows it instead of the row's bytes.
-namespace {
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
-}  // namespace
