@@ -6,6 +6,7 @@
 
 #include "host/host.h"
 #include "host/render_panel.h"
+#include "tests/module_path.h"
 #include "win32/environment.h"
 
 #include <benchmark/benchmark.h>
@@ -16,14 +17,6 @@
 
 namespace {
 
-enum Backend { native, emulated };
-
-std::string module_path(const std::string& name, Backend backend)
-{
-    if (backend == emulated) return std::string(GAUGE_WINDOWS_MODULE_DIR) + "/" + name + ".gau";
-    return host::module_beside_program(name);
-}
-
 void load_module(benchmark::State& state, const char* name, Backend backend)
 {
     const std::string path = module_path(name, backend);
@@ -31,10 +24,10 @@ void load_module(benchmark::State& state, const char* name, Backend backend)
     for (auto _ : state) benchmark::DoNotOptimize(host::Module(path, host.services()));
 }
 
-BENCHMARK_CAPTURE(load_module, Brimsett_native, "Brimsett", native)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load_module, Brimsett_emulated, "Brimsett", emulated)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load_module, Tolvane_native, "Tolvane", native)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load_module, Tolvane_emulated, "Tolvane", emulated)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Brimsett_native, "Brimsett", Backend::native)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Brimsett_emulated, "Brimsett", Backend::emulated)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Tolvane_native, "Tolvane", Backend::native)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load_module, Tolvane_emulated, "Tolvane", Backend::emulated)->Unit(benchmark::kMillisecond);
 
 // The demonstration panel at its cruise, placed and warmed up.
 class Panel {
@@ -68,15 +61,15 @@ void demonstration_frame(benchmark::State& state, Backend backend)
     state.counters["gauges"] = static_cast<double>(panel.gauges());
 }
 
-BENCHMARK_CAPTURE(demonstration_frame, native, native)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(demonstration_frame, emulated, emulated)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(demonstration_frame, native, Backend::native)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(demonstration_frame, emulated, Backend::emulated)->Unit(benchmark::kMicrosecond);
 
 // Both panels side by side, frame after frame, so the ratio compares runs
 // under the same load of the machine.
 void frame_ratio(benchmark::State& state)
 {
-    Panel native_panel(native);
-    Panel emulated_panel(emulated);
+    Panel native_panel(Backend::native);
+    Panel emulated_panel(Backend::emulated);
     using clock = std::chrono::steady_clock;
     clock::duration native_time{}, emulated_time{};
     for (auto _ : state) {

@@ -14,12 +14,6 @@ Backend backend_of_this_test()
 
 }  // namespace
 
-std::string module_path(const std::string& name, Backend backend)
-{
-    if (backend == Backend::emulated) return std::string(GAUGE_WINDOWS_MODULE_DIR) + "/" + name + ".gau";
-    return host::module_beside_program(name);
-}
-
 // Each test starts in a fresh Windows process: no files, windows or calls.
 HostTest::HostTest() : backend_(backend_of_this_test())
 {

@@ -7,16 +7,15 @@
 // instantiation's name tells the fixture which modules to load.
 
 #include "host/host.h"
+#include "tests/module_path.h"
+#include "tests/row_names.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
-
-enum class Backend { native, emulated };
-
-// The file of a module ("Brimsett") in the build that `backend` runs.
-std::string module_path(const std::string& name, Backend backend);
+#include <vector>
 
 class HostTest : public ::testing::Test {
 protected:
@@ -24,6 +23,15 @@ protected:
 
     Backend backend() const { return backend_; }
     const host::Module& load(const std::string& name) { return host.load(module_path(name, backend_)); }
+
+    // The key events of one mouse action on a gauge, and nothing before it.
+    std::vector<host::KeyEvent> events_from(host::PlacedGauge& gauge, int x, int y,
+                                            std::uint32_t action = frame::mouse_left_click)
+    {
+        host.services().clear_key_events();
+        host.mouse(gauge, x, y, action);
+        return host.services().key_events();
+    }
 
     const Backend backend_;
     host::Host host;
@@ -37,22 +45,6 @@ inline void PrintTo(const NoRow& row, std::ostream* out)
 {
     *out << row.name;
 }
-
-// Table rows carry a name; test output shows it instead of the row's bytes,
-// and it names the test. Rows live in each test file's unnamed namespace,
-// where this is found.
-namespace {
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
-}  // namespace
-
-struct RowName {
-    template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
-};
 
 // A fixture whose tests have no table: TEST_P(OnBoth<Fixture>, ...) needs an alias.
 template <typename Fixture> class OnBoth : public Fixture, public ::testing::WithParamInterface<NoRow> {};

@@ -3,15 +3,14 @@
 // simulator's folder that the Windows process stands for
 // (win32::environment().sandbox_folder()), as "gauges\<parameter text>.fhr".
 
+#include "tests/files.h"
 #include "tests/instrument_checks.h"
 #include "win32/environment.h"
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -34,18 +33,8 @@ protected:
     static fs::path sandbox() { return win32::environment().sandbox_folder(); }
 
     // A file below the sandbox, by its path there ("gauges/x.fhr").
-    static void put(const std::string& relative, const std::string& content)
-    {
-        fs::create_directories((sandbox() / relative).parent_path());
-        std::ofstream(sandbox() / relative, std::ios::binary) << content;
-    }
-    static std::string content(const std::string& relative)
-    {
-        std::ifstream in(sandbox() / relative, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static void put(const std::string& relative, const std::string& text) { write_file(sandbox() / relative, text); }
+    static std::string content(const std::string& relative) { return file_text(sandbox() / relative); }
     static bool exists(const std::string& relative) { return fs::exists(sandbox() / relative); }
 
     // Every file below the sandbox, by its path there.

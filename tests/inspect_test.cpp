@@ -160,18 +160,31 @@ struct BadFileRow {
     const char* reason;  // part of the refusal
 };
 
+constexpr std::size_t pe_offset_field = 0x3C;  // from the file's start
+// Fields of the COFF file header and the optional header, from the PE signature.
+constexpr std::size_t machine_field = 4;
+constexpr std::size_t section_count_field = 6;
+constexpr std::size_t characteristics_field = 22;
+constexpr std::size_t optional_magic_field = 24;
+constexpr std::uint16_t dll_flag = 0x2000;
+
 const BadFileRow bad_files[] = {
     {"empty", [](auto& file) { file.clear(); }, "no MZ signature"},
     {"elf", [](auto& file) { file.assign({0x7F, 'E', 'L', 'F', 1, 1, 1, 0}); file.resize(4096); }, "no MZ signature"},
     {"mz_only", [](auto& file) { file.resize(64); }, "PE header lies outside"},
     {"headers_only", [](auto& file) { file.resize(1024); }, "cut short"},
     {"half", [](auto& file) { file.resize(file.size() / 2); }, "cut short"},
-    {"x64_machine", [](auto& file) { file[pe_header(file) + 4] = 0x64; file[pe_header(file) + 5] = 0x86; },
-     "not i386"},
-    {"not_a_dll", [](auto& file) { file[pe_header(file) + 23] &= ~0x20; }, "not a DLL"},
-    {"pe32_plus", [](auto& file) { file[pe_header(file) + 25] = 0x02; }, "not PE32"},
-    {"pe_offset_huge", [](auto& file) { file[0x3F] = 0x7F; }, "PE header lies outside"},
-    {"no_sections", [](auto& file) { file[pe_header(file) + 6] = 0; file[pe_header(file) + 7] = 0; }, "0 sections"},
+    {"x64_machine", [](auto& file) { put_u16(file, pe_header(file) + machine_field, 0x8664); }, "not i386"},
+    {"not_a_dll",
+     [](auto& file) {
+         const std::size_t at = pe_header(file) + characteristics_field;
+         put_u16(file, at, get_u16(file, at) & ~dll_flag);
+     },
+     "not a DLL"},
+    {"pe32_plus", [](auto& file) { put_u16(file, pe_header(file) + optional_magic_field, 0x20B); }, "not PE32"},
+    {"pe_offset_huge", [](auto& file) { put_u32(file, pe_offset_field, pe_header(file) | 0x7F000000); },
+     "PE header lies outside"},
+    {"no_sections", [](auto& file) { put_u16(file, pe_header(file) + section_count_field, 0); }, "0 sections"},
     {"no_linkage",
      [](auto& file) {
          const char name[] = "Linkage";

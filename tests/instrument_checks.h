@@ -360,15 +360,6 @@ protected:
         expect_aims_at(needle(shown(c.gauge), c.needle), c.x, c.y);
     }
 
-    // The key events of one mouse action on a gauge, and nothing before it.
-    std::vector<host::KeyEvent> events_from(host::PlacedGauge& gauge, int x, int y,
-                                            std::uint32_t action = frame::mouse_left_click)
-    {
-        host.services().clear_key_events();
-        host.mouse(gauge, x, y, action);
-        return host.services().key_events();
-    }
-
     // A click on a gauge placed anew sends the case's events and no others.
     void expect_click(const ClickCase& c)
     {

@@ -16,13 +16,6 @@ class MouseFixture : public HostTest {
 protected:
     MouseFixture() : gauge(host.place(load("Fixture"), "Fixture")) {}
 
-    std::vector<KeyEvent> events_from(int x, int y, std::uint32_t action = mouse_left_click)
-    {
-        host.services().clear_key_events();
-        host.mouse(gauge, x, y, action);
-        return host.services().key_events();
-    }
-
     host::PlacedGauge& gauge;
 };
 
@@ -43,7 +36,7 @@ TEST_P(NestedChild, CoversItsBoxInGaugePixels)
     const PointCase& c = GetParam();
     const std::vector<KeyEvent> expected =
         c.inside ? std::vector<KeyEvent>{{event_nested_child, 0}} : std::vector<KeyEvent>{};
-    EXPECT_EQ(events_from(c.x, c.y), expected);
+    EXPECT_EQ(events_from(gauge, c.x, c.y), expected);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(NestedChild,
@@ -74,7 +67,7 @@ class ClickMasks : public MouseFixture, public ::testing::WithParamInterface<Mas
 
 TEST_P(ClickMasks, AreasAnswerOnlyTheActionsInTheirMask)
 {
-    EXPECT_EQ(events_from(GetParam().x, GetParam().y, GetParam().action), GetParam().expected);
+    EXPECT_EQ(events_from(gauge, GetParam().x, GetParam().y, GetParam().action), GetParam().expected);
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(

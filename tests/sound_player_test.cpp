@@ -3,6 +3,7 @@
 // to every sound-bearing switch, and that nothing made is left behind.
 
 #include "tests/host_test.h"
+#include "tests/win32/recorded_calls.h"
 #include "win32/environment.h"
 #include "win32/record.h"
 
@@ -45,21 +46,7 @@ protected:
         return names;
     }
 
-    std::vector<std::string> details(std::string_view function) const
-    {
-        std::vector<std::string> found;
-        for (const win32::RecordedCall& call : process().calls) {
-            if (call.function == function) found.push_back(call.detail);
-        }
-        return found;
-    }
-
     std::size_t plays() const { return details("IDirectSoundBuffer::Play").size(); }
-    std::size_t plays_heard() const
-    {
-        return std::ranges::count_if(details("IDirectSoundBuffer::Play"),
-                                     [](const std::string& detail) { return detail.ends_with("-> 0x0"); });
-    }
 
     // Open files, memory, memory files and sound objects, by kind.
     std::size_t alive(std::string_view kind) const

@@ -4,9 +4,8 @@
 
 #include "host/bitmaps.h"
 #include "tests/host_test.h"
+#include "tests/win32/recorded_calls.h"
 #include "win32/environment.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -44,20 +43,6 @@ const SwitchRow switch_rows[] = {
 
 class ToggleSwitch : public HostTest, public ::testing::WithParamInterface<SwitchRow> {
 protected:
-    std::size_t plays() const
-    {
-        return std::ranges::count_if(win32::environment().calls, [](const win32::RecordedCall& call) {
-            return call.function == "IDirectSoundBuffer::Play" && call.detail.ends_with("-> 0x0");
-        });
-    }
-
-    std::vector<KeyEvent> events_from(int x, int y, std::uint32_t action = click)
-    {
-        host.services().clear_key_events();
-        host.mouse(gauge, x, y, action);
-        return host.services().key_events();
-    }
-
     const host::IconShows& lever() const { return std::get<host::IconShows>(gauge.element(ElementKind::icon)->shows); }
 
     const win32::Handle host_window = win32::environment().create_window("FS98MAIN", "");  // before the set-up
@@ -115,13 +100,13 @@ TEST_P(ToggleSwitch, ClickSendsTheEventOnceAndTheSoundBearingOnesClick)
 {
     const SwitchRow& row = GetParam();
     const frame::Box& area = row.area;
-    EXPECT_EQ(events_from(area.x + area.width / 2, area.y + area.height / 2),
+    EXPECT_EQ(events_from(gauge, area.x + area.width / 2, area.y + area.height / 2),
               (std::vector<KeyEvent>{{row.key_event, 0}}));
-    EXPECT_EQ(plays(), row.sound ? 1u : 0u);
+    EXPECT_EQ(plays_heard(), row.sound ? 1u : 0u);
     // Held down, only the starter repeats its event.
     const std::vector<KeyEvent> repeated = row.click_mask == held ? std::vector<KeyEvent>{{row.key_event, 0}}
                                                                    : std::vector<KeyEvent>{};
-    EXPECT_EQ(events_from(area.x, area.y, frame::mouse_left_repeat), repeated);
+    EXPECT_EQ(events_from(gauge, area.x, area.y, frame::mouse_left_repeat), repeated);
 }
 
 TEST_P(ToggleSwitch, ClicksJustOutsideTheAreaDoNothing)
@@ -131,10 +116,10 @@ TEST_P(ToggleSwitch, ClicksJustOutsideTheAreaDoNothing)
     const int bottom = area.y + area.height;
     for (const auto& [x, y] : {std::pair{area.x - 1, area.y}, std::pair{area.x, area.y - 1}, std::pair{right, area.y},
                                std::pair{area.x, bottom}, std::pair{right, bottom}}) {
-        EXPECT_EQ(events_from(x, y), std::vector<KeyEvent>{}) << x << ", " << y;
+        EXPECT_EQ(events_from(gauge, x, y), std::vector<KeyEvent>{}) << x << ", " << y;
     }
-    EXPECT_EQ(events_from(right - 1, bottom - 1).size(), 1u);
-    EXPECT_EQ(plays(), GetParam().sound ? 1u : 0u);
+    EXPECT_EQ(events_from(gauge, right - 1, bottom - 1).size(), 1u);
+    EXPECT_EQ(plays_heard(), GetParam().sound ? 1u : 0u);
 }
 
 // The host changes the state (a keyboard command, its own logic): the
@@ -148,7 +133,7 @@ TEST_P(ToggleSwitch, StateFromElsewhereFlipsTheLeverSilently)
         EXPECT_EQ(lever().image, static_cast<int>(state));
         EXPECT_EQ(lever().bitmap_id, row.lever_bitmap + static_cast<std::uint32_t>(state));
     }
-    EXPECT_EQ(plays(), 0u);
+    EXPECT_EQ(plays_heard(), 0u);
     EXPECT_TRUE(host.services().key_events().empty());
 }
 

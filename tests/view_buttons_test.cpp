@@ -41,12 +41,7 @@ protected:
     }
 
     // The key events of one click on the button's key.
-    std::vector<KeyEvent> click(host::PlacedGauge& button)
-    {
-        host.services().clear_key_events();
-        host.mouse(button, 9, 9);
-        return host.services().key_events();
-    }
+    std::vector<KeyEvent> click(host::PlacedGauge& button) { return events_from(button, 9, 9); }
 
     std::uint32_t face(const host::PlacedGauge& button) const
     {
@@ -130,9 +125,7 @@ TEST_P(ViewButtons, OnlyTheKeyAnswersAClick)
     host::PlacedGauge& button = place("Kneeboard_Toggle", "");
     for (const auto& [x, y, answers] : {std::tuple{3, 3, true}, std::tuple{15, 15, true}, std::tuple{2, 9, false},
                                         std::tuple{9, 16, false}}) {
-        host.services().clear_key_events();
-        host.mouse(button, x, y);
-        EXPECT_EQ(host.services().key_events().size(), answers ? 1u : 0u) << x << ", " << y;
+        EXPECT_EQ(events_from(button, x, y).size(), answers ? 1u : 0u) << x << ", " << y;
     }
 }
 

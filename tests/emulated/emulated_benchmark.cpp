@@ -2,14 +2,12 @@
 // the emulator included) and one value callback call into module code.
 
 #include "host/emulated/emulated_module.h"
-#include "host/panel_services.h"
 #include "tests/emulated/module_files.h"
+#include "tests/emulated/module_records.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr frame::RecordLayout layout = frame::image32;
 
 void load_module(benchmark::State& state, const char* name)
 {
@@ -25,9 +23,7 @@ BENCHMARK_CAPTURE(load_module, Tolvane, "Tolvane")->Unit(benchmark::kMillisecond
 void value_callback(benchmark::State& state)
 {
     const auto tolvane = host::load_emulated_module(windows_module("Tolvane"));
-    const host::Address linkage = tolvane->export_address("Linkage");
-    const host::Address gauge = tolvane->read_address(linkage + layout.linkage.gauges);
-    host::Address element = tolvane->read_address(tolvane->read_address(gauge + layout.gauge.root));
+    host::Address element = root_element(*tolvane, gauges(*tolvane)[0]);
     while (tolvane->read_u32(element + layout.element.kind) != 4) {
         element = tolvane->read_address(tolvane->read_address(element + layout.element.following));
     }
@@ -41,28 +37,23 @@ BENCHMARK(value_callback);
 // the bearing is looked up) and a formatted text.
 void text_callback(benchmark::State& state)
 {
-    const auto tolvane = host::load_emulated_module(windows_module("Tolvane"));
-    host::VariableStore variables;
-    host::PanelServices services(variables);
-    variables.set(836, 1.0);
-    const host::Address import_table = tolvane->export_address("ImportTable");
-    tolvane->write_address(import_table + layout.import_entry.address, tolvane->service_table(services));
+    Served served("Tolvane");
+    served.variables.set(836, 1.0);
+    host::ModuleBackend& tolvane = *served.module;
 
-    const host::Address linkage = tolvane->export_address("Linkage");
-    const host::Address gauge = tolvane->read_address(linkage + layout.linkage.gauges);
-    host::Address element = tolvane->read_address(tolvane->read_address(gauge + layout.gauge.root));
-    auto position = [&](int axis) { return tolvane->read_i32(element + layout.element.position + 4 * axis); };
+    host::Address element = root_element(tolvane, gauges(tolvane)[0]);
+    auto position = [&](int axis) { return tolvane.read_i32(element + layout.element.position + 4 * axis); };
     while (position(0) != 85 || position(1) != 40) {
-        element = tolvane->read_address(tolvane->read_address(element + layout.element.following));
+        element = tolvane.read_address(tolvane.read_address(element + layout.element.following));
     }
-    tolvane->write_address(element + layout.string.text, tolvane->allocate(16));
-    const host::Address callback = tolvane->read_address(element + layout.string.callback);
+    tolvane.write_address(element + layout.string.text, tolvane.allocate(16));
+    const host::Address callback = tolvane.read_address(element + layout.string.callback);
     double tick = 0;
     for (auto _ : state) {
         // A new tick each time, so the text is due and written at every call.
         tick += 10;
-        tolvane->write_f64(element + layout.string.sources + 2 * layout.variable.size + layout.variable.value, tick);
-        benchmark::DoNotOptimize(tolvane->call_value_callback(callback, element));
+        tolvane.write_f64(element + layout.string.sources + 2 * layout.variable.size + layout.variable.value, tick);
+        benchmark::DoNotOptimize(tolvane.call_value_callback(callback, element));
     }
 }
 

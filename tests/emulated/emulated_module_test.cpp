@@ -7,7 +7,9 @@
 #include "host/emulated/process.h"
 #include "host/panel_services.h"
 #include "tests/emulated/module_files.h"
+#include "tests/emulated/module_records.h"
 #include "tests/fixture/fixture.h"
+#include "tests/row_names.h"
 #include "win32/caller.h"
 
 #include <gtest/gtest.h>
@@ -24,79 +26,6 @@ namespace {
 using host::Address;
 using host::ModuleBackend;
 using host::ModuleFault;
-
-constexpr frame::RecordLayout layout = frame::image32;
-
-// Table rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-
-// The gauge header of each gauge, in Linkage's order.
-std::vector<Address> gauges(const ModuleBackend& module)
-{
-    std::vector<Address> found;
-    const Address linkage = module.export_address("Linkage");
-    for (Address at = linkage + layout.linkage.gauges; module.read_address(at) != 0; at += layout.pointer) {
-        found.push_back(module.read_address(at));
-    }
-    return found;
-}
-
-std::string gauge_name(const ModuleBackend& module, Address gauge)
-{
-    return module.read_text(module.read_address(gauge + layout.gauge.name), 64);
-}
-
-Address root_element(const ModuleBackend& module, Address gauge)
-{
-    return module.read_address(module.read_address(gauge + layout.gauge.root));
-}
-
-// Every element reachable from the root through the following lists.
-std::vector<Address> elements(const ModuleBackend& module, Address gauge)
-{
-    std::vector<Address> found, waiting = {root_element(module, gauge)};
-    while (!waiting.empty()) {
-        const Address element = waiting.back();
-        waiting.pop_back();
-        found.push_back(element);
-        const Address following = module.read_address(element + layout.element.following);
-        for (Address at = following; following != 0 && module.read_address(at) != 0; at += layout.pointer) {
-            waiting.push_back(module.read_address(at));
-        }
-    }
-    return found;
-}
-
-// The mouse function of the first child area whose box starts at `x`.
-Address mouse_function_at(const ModuleBackend& module, Address gauge, std::int32_t x)
-{
-    for (Address area = module.read_address(gauge + layout.gauge.mouse_areas); module.read_u32(area) != 0;
-         area += layout.mouse_area.size) {
-        if (module.read_u32(area + layout.mouse_area.kind) == 2 && module.read_i32(area + layout.mouse_area.box) == x) {
-            return module.read_address(area + layout.mouse_area.function);
-        }
-    }
-    return 0;
-}
-
-// A module with the host's panel services in its ImportTable.
-struct Served {
-    explicit Served(const std::string& name) : module(host::load_emulated_module(windows_module(name)))
-    {
-        const Address import_table = module->export_address("ImportTable");
-        module->write_address(import_table + layout.import_entry.address, module->service_table(services));
-    }
-
-    host::VariableStore variables;
-    host::PanelServices services{variables};
-    std::unique_ptr<ModuleBackend> module;
-};
 
 class EmulatedModule : public ::testing::Test {
 protected:

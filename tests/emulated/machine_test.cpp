@@ -4,6 +4,7 @@
 
 #include "host/emulated/process.h"
 #include "host/module_space.h"
+#include "tests/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ using host::emulated::Address;
 using host::emulated::Callee;
 using host::emulated::Machine;
 using host::emulated::Process;
-
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 std::string at(Address address)
 {

@@ -8,15 +8,15 @@
 #include "host/emulated/system_errors.h"
 #include "host/emulated/text_stream.h"
 #include "host/module_space.h"
-#include "tests/emulated/module_files.h"
+#include "tests/files.h"
+#include "tests/row_names.h"
+#include "win32/environment.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -24,14 +24,6 @@ using host::emulated::Address;
 using host::emulated::Process;
 
 namespace emulated = host::emulated;
-
-// Table rows print as their names in test output.
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 // A call's arguments as the module would push them.
 class Words final : public win32::Arguments {
@@ -60,16 +52,12 @@ const win32::Function& function(std::string_view name)
     throw std::runtime_error("no function " + std::string(name));
 }
 
-// A fresh process, with a sandbox folder of its own.
+// A fresh process in a fresh Windows process, with a new empty sandbox folder.
 class Runtime : public ::testing::Test {
 protected:
-    Runtime() : sandbox_("marker", {})
-    {
-        sandbox_folder = std::filesystem::path(sandbox_.path()).parent_path();
-        saved_sandbox_ = win32::environment().sandbox;
-        win32::environment().sandbox = sandbox_folder;
-    }
-    ~Runtime() override { win32::environment().sandbox = saved_sandbox_; }
+    Runtime() { win32::environment().reset(); }
+
+    static const std::filesystem::path& sandbox_folder() { return win32::environment().sandbox_folder(); }
 
     Address text(std::string_view value)
     {
@@ -96,11 +84,6 @@ protected:
     }
 
     Process process;
-    std::filesystem::path sandbox_folder;
-
-private:
-    TemporaryFile sandbox_;
-    std::filesystem::path saved_sandbox_;
 };
 
 // --- Formatting ------------------------------------------------------------------------
@@ -273,23 +256,17 @@ TEST_F(Runtime, AtoiWrapsPast32BitsAndAtofIsStrtod)
 
 // --- Files in the sandbox -----------------------------------------------------------------
 
-std::string file_text(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(Runtime, TextModeFilesWriteCarriageReturnsAndReadThemBack)
 {
-    std::filesystem::create_directory(sandbox_folder / "gauges");
+    std::filesystem::create_directory(sandbox_folder() / "gauges");
     const Address file = static_cast<Address>(call("fopen", {text("gauges\\hours.fhr"), text("w")}));
     ASSERT_NE(file, 0u);
     EXPECT_EQ(call("fprintf", concat({{file, text("%.6f\n")}, double_words(1234.5)})), 12u);
     EXPECT_EQ(call("fputs", {text("second\n"), file}), 0u);
     EXPECT_EQ(call("fclose", {file}), 0u);
-    EXPECT_EQ(file_text(sandbox_folder / "gauges" / "hours.fhr"), "1234.500000\r\nsecond\r\n");
+    EXPECT_EQ(file_text(sandbox_folder() / "gauges" / "hours.fhr"), "1234.500000\r\nsecond\r\n");
 
-    std::ofstream(sandbox_folder / "gauges" / "hours.fhr", std::ios::binary) << "one\r\ntwo\rthree\x1A" "after";
+    write_file(sandbox_folder() / "gauges" / "hours.fhr", "one\r\ntwo\rthree\x1A" "after");
     const Address reading = static_cast<Address>(call("fopen", {text("gauges/hours.fhr"), text("rt")}));
     ASSERT_NE(reading, 0u);
     const Address line = static_cast<Address>(process.allocate(32));

@@ -2,11 +2,10 @@
 // reading written to a temporary file and put in place in one step, and
 // every way that can fail leaving the old reading whole.
 
+#include "tests/files.h"
 #include "tests/win32/win32_test.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -16,19 +15,8 @@ class Files : public Win32Test {
 protected:
     fs::path on_disk(const std::string& relative) const { return process().sandbox_folder() / relative; }
 
-    void put(const std::string& relative, const std::string& content) const
-    {
-        fs::create_directories(on_disk(relative).parent_path());
-        std::ofstream(on_disk(relative), std::ios::binary) << content;
-    }
-
-    std::string content(const std::string& relative) const
-    {
-        std::ifstream in(on_disk(relative), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void put(const std::string& relative, const std::string& text) const { write_file(on_disk(relative), text); }
+    std::string content(const std::string& relative) const { return file_text(on_disk(relative)); }
 
     // What the hour meter does at removal: write the reading to a temporary
     // file, then put it in the file's place in one step.

@@ -3,6 +3,7 @@
 // then its "data" chunk; and broken clips, which fail as Windows fails them
 // and are never read outside their bytes.
 
+#include "tests/win32/riff.h"
 #include "tests/win32/win32_test.h"
 
 #include <algorithm>
@@ -10,70 +11,6 @@
 #include <functional>
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-void put32(Bytes& bytes, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void put16(Bytes& bytes, std::uint16_t value)
-{
-    bytes.push_back(static_cast<unsigned char>(value));
-    bytes.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void put_tag(Bytes& bytes, const char* tag)
-{
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(tag[i]));
-}
-
-Bytes chunk(const char* id, const Bytes& data, std::uint32_t size)
-{
-    Bytes out;
-    put_tag(out, id);
-    put32(out, size);
-    out.insert(out.end(), data.begin(), data.end());
-    if (data.size() % 2) out.push_back(0);
-    return out;
-}
-
-Bytes chunk(const char* id, const Bytes& data)
-{
-    return chunk(id, data, static_cast<std::uint32_t>(data.size()));
-}
-
-Bytes pcm_format()
-{
-    Bytes out;
-    put16(out, WAVE_FORMAT_PCM);
-    put16(out, 1);
-    put32(out, 22050);
-    put32(out, 44100);
-    put16(out, 2);
-    put16(out, 16);
-    return out;
-}
-
-const Bytes samples = {1, 2, 3, 4, 5, 6, 7, 8};
-
-Bytes riff(const char* form, const std::vector<Bytes>& chunks, std::optional<std::uint32_t> size = std::nullopt)
-{
-    Bytes body;
-    put_tag(body, form);
-    for (const Bytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
-    Bytes out;
-    put_tag(out, "RIFF");
-    put32(out, size.value_or(static_cast<std::uint32_t>(body.size())));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-Bytes good_clip()
-{
-    return riff("WAVE", {chunk("fmt ", pcm_format()), chunk("data", samples)});
-}
 
 // What the click loader saw at each step; a step after a failed one is not
 // taken (its result stays -2), except the ascent, which it does not check.

@@ -2,6 +2,7 @@
 // many argument words as the Windows function does, on a 32-bit caller's
 // memory that they check before every read and write.
 
+#include "tests/win32/riff.h"
 #include "tests/win32/space32.h"
 #include "tests/win32/win32_test.h"
 #include "win32/layouts.h"
@@ -96,17 +97,6 @@ TEST(Registry, ListsMethodsInTableOrder)
     EXPECT_EQ(listed(Interface::direct_sound_buffer, "IDirectSoundBuffer::"), buffer);
 }
 
-// A RIFF clip of 8 sample bytes, as the modules carry theirs.
-std::vector<unsigned char> clip()
-{
-    const unsigned char bytes[] = {
-        'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E',
-        'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
-        'd', 'a', 't', 'a', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8,
-    };
-    return {std::begin(bytes), std::end(bytes)};
-}
-
 class Emulated : public Win32Test {
 protected:
     void TearDown() override
@@ -129,7 +119,7 @@ protected:
 // The click loader's whole path, as a real 32-bit module takes it.
 TEST_F(Emulated, ClickLoaderRunsOnThirtyTwoBitMemory)
 {
-    const std::vector<unsigned char> wave = clip();
+    const std::vector<unsigned char> wave = good_clip();
     space.add_resource(win32::resource_type_wave, 10, wave);
     const Address window = process().create_window("FS98MAIN", "");
 
@@ -225,7 +215,7 @@ TEST_F(Emulated, AddressesOutsideTheCallersMemoryAreRefused)
     EXPECT_EQ(process().last_error, static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(call("CloseHandle", {file}), 1u);
 
-    const std::vector<unsigned char> wave = clip();
+    const std::vector<unsigned char> wave = good_clip();
     const Address bytes = space.put(wave);
     const Address info = space.reserve(win32::mmioinfo_32.size);
     const std::uint32_t mem = FOURCC_MEM, too_long = 1 << 21;
@@ -271,7 +261,7 @@ TEST_F(Emulated, MethodsOfReleasedObjectsAreRefused)
 
 TEST_F(Emulated, HandlesBelongToTheCallerTheyWereHandedTo)
 {
-    std::vector<unsigned char> wave = clip();
+    std::vector<unsigned char> wave = good_clip();
     MMIOINFO info = {};
     info.fccIOProc = FOURCC_MEM;
     info.pchBuffer = reinterpret_cast<char*>(wave.data());

@@ -4,14 +4,16 @@
 // ends with nothing left alive: no open file, global memory, memory file or
 // sound object, and no native block not given back.
 
+#include "tests/row_names.h"
+#include "tests/win32/recorded_calls.h"
 #include "win32/api.h"
 #include "win32/environment.h"
 #include "win32/native.h"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Win32Test : public ::testing::Test {
@@ -26,28 +28,9 @@ protected:
 
     static win32::Environment& process() { return win32::environment(); }
 
-    static std::vector<std::string> details(std::string_view function)
-    {
-        std::vector<std::string> found;
-        for (const win32::RecordedCall& call : process().calls) {
-            if (call.function == function) found.push_back(call.detail);
-        }
-        return found;
-    }
-
     static std::string last_detail(std::string_view function)
     {
         const std::vector<std::string> found = details(function);
         return found.empty() ? "(not called)" : found.back();
     }
 };
-
-// Table rows carry a name; test output shows it instead of the row's bytes.
-namespace {
-template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out)
-{
-    *out << row.name;
-}
-}  // namespace
