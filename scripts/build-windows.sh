@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+# The toolchain is chosen when the build folder is first made; CMake warns
+# that it goes unused on a later run.
+toolchain=()
+[ -f build/windows/CMakeCache.txt ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
+cmake -S . -B build/windows -G Ninja "${toolchain[@]}" \
   -DCMAKE_BUILD_TYPE=Release -DGAUGEART="$PWD/build/native/bin/gaugeart"
 cmake --build build/windows
