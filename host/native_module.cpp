@@ -5,6 +5,7 @@
 #include "win32/native.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <array>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -26,6 +28,40 @@ template <typename Form> Form function_at(Address at)
 Address address_of(const void* pointer)
 {
     return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+// A run of the module's memory, [start, end).
+struct MemoryRange {
+    Address start;
+    Address end;
+};
+
+// The parts of a loaded library that its process cannot write: segments
+// loaded without write access, and the part made read-only once relocated.
+std::vector<MemoryRange> read_only_ranges(void* library)
+{
+    struct Search {
+        ElfW(Addr) base;
+        std::vector<MemoryRange> ranges;
+    } search;
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
+    search.base = map->l_addr;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& search = *static_cast<Search*>(data);
+            if (info->dlpi_addr != search.base) return 0;
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const bool read_only = (segment.p_type == PT_LOAD && !(segment.p_flags & PF_W)) ||
+                                       segment.p_type == PT_GNU_RELRO;
+                const Address start = info->dlpi_addr + segment.p_vaddr;
+                if (read_only) search.ranges.push_back({start, start + segment.p_memsz});
+            }
+            return 1;
+        },
+        &search);
+    return search.ranges;
 }
 
 class NativeModule;
@@ -47,7 +83,7 @@ private:
 
 class NativeModule final : public ModuleBackend {
 public:
-    explicit NativeModule(void* library) : library_(library) {}
+    explicit NativeModule(void* library) : library_(library), read_only_(read_only_ranges(library)) {}
 
     ~NativeModule() override
     {
@@ -63,9 +99,16 @@ public:
         std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
     }
 
+    // A write into the library's read-only memory would kill the process.
     void write(Address at, const void* in, std::size_t size) override
     {
         if (at == 0) throw ModuleFault("write at address 0");
+        for (const MemoryRange& range : read_only_) {
+            if (at < range.end && at + size > range.start) {
+                throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
+                                  " into read-only memory");
+            }
+        }
         std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), in, size);
     }
 
@@ -135,6 +178,7 @@ public:
 
 private:
     void* library_;
+    std::vector<MemoryRange> read_only_;
     std::set<void*> blocks_;
     PanelServices* services_ = nullptr;
 };
