@@ -136,7 +136,7 @@ public:
 
     // The full path of the host executable, as GetModuleFileName reports it
     // for the process's main module.
-    static constexpr const char* default_executable_path = "C:\\Flight Simulator\\fs9.exe";
+    static constexpr const char* default_executable_path = "C:\\Sims\\Host\\panelsim.exe";
     std::string executable_path = default_executable_path;
 
     std::vector<RecordedCall> calls;
