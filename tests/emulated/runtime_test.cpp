@@ -106,6 +106,14 @@ const FormatRow format_rows[] = {
     {"integers", "%d|%5u|%-4x|%04X|%+i", {std::uint32_t(-42), 7, 255, 255, 3}, "-42|    7|ff  |00FF|+3"},
     {"fixed", "%.2f|%8.3f|%-8.1f|", concat({double_words(3.14159), double_words(-2.5), double_words(1.26)}),
      "3.14|  -2.500|1.3     |"},
+    // Exactly halfway: away from zero, where the host's C library rounds to even.
+    {"halfway_rounds_away_from_zero", "%.2f|%.1f|%.0f|%.0f|%.1e|%.2g|%5.1f",
+     concat({double_words(0.125), double_words(12.25), double_words(0.5), double_words(-2.5), double_words(1.25),
+             double_words(0.125), double_words(-0.25)}),
+     "0.13|12.3|1|-3|1.3e+000|0.13| -0.3"},
+    // Short of halfway (2.675 is 2.67499999...), and an even neighbour: as before.
+    {"near_halfway_rounds_to_nearest", "%.2f|%.2f|%.0f", concat({double_words(2.675), double_words(0.375), double_words(1.5)}),
+     "2.67|0.38|2"},
     {"exponent_has_three_digits", "%e|%.1E|%g",
      concat({double_words(1500.0), double_words(0.00025), double_words(1e20)}), "1.500000e+003|2.5E-004|1e+020"},
     {"width_from_argument", "%*d|%-*d|", {5, 42, std::uint32_t(-4), 7}, "   42|7   |"},
