@@ -289,6 +289,24 @@ TEST_F(Runtime, TextModeFilesWriteCarriageReturnsAndReadThemBack)
     call("fclose", {binary});
 }
 
+// As on Windows, a name finds its file whatever the case of its letters,
+// in every mode, and writing keeps the file's own name.
+TEST_F(Runtime, FileNamesMatchWithoutRegardToCase)
+{
+    std::filesystem::create_directory(sandbox_folder() / "Gauges");
+    write_file(sandbox_folder() / "Gauges" / "Hours.FHR", "1.5\n");
+    for (const char* mode : {"r", "a", "w", "r+"}) {
+        const Address file = static_cast<Address>(call("fopen", {text("gAUGES\\hours.fhr"), text(mode)}));
+        ASSERT_NE(file, 0u) << mode;
+        call("fclose", {file});
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox_folder())) {
+        names.push_back(std::filesystem::relative(entry.path(), sandbox_folder()).generic_string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Gauges", "Gauges/Hours.FHR"}));
+}
+
 struct OpenFailureRow {
     const char* name;
     const char* path;
