@@ -228,12 +228,16 @@ constexpr double rolling_seconds = 36;
 
 // One routine for all six wheels, told apart by their y maximum: ten steps
 // of the wheel, one cell of its strip each. The rightmost wheel's step is
-// 36 seconds, so it always rolls.
+// 36 seconds, so it always rolls. The place within one turn is the exact
+// remainder, which lies within the turn for every total: the total less
+// its whole turns computed in floating point strays ever further once the
+// total passes 2^53 seconds.
 double GAUGE_CALL hour_wheel_value(ElementHeader* element)
 {
     const double step = element_as<MovingImage>(element).y.maximum * 0.1;
     const double turn = step * 10;
-    const double within_turn = meter_seconds - std::floor(meter_seconds / turn) * turn;
+    const double remainder = std::fmod(meter_seconds, turn);
+    const double within_turn = remainder < 0 ? remainder + turn : remainder;
     const double digit_below = std::floor(within_turn / step) * step;
     const double digit_above = std::ceil(within_turn / step) * step;
     const double to_next = digit_above - within_turn;

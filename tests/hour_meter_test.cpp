@@ -111,7 +111,10 @@ INSTANTIATE_ON_BOTH_BACKENDS(
                       WheelCase{"OneAndAQuarterHours", 4500, {0, 0, 0, 3600, 720, 180}},
                       WheelCase{"EveryWheelHalfwayFrom9To0", 35999982, {34200000, 3420000, 342000, 34200, 3420, 342}},
                       WheelCase{"TenThousandHoursWrapsToZero", 36000000, {0, 0, 0, 0, 0, 0}},
-                      WheelCase{"PastTheWrap", 36004500, {0, 0, 0, 3600, 720, 180}}));
+                      WheelCase{"PastTheWrap", 36004500, {0, 0, 0, 3600, 720, 180}},
+                      // Exact where the total's whole turns no longer are: 2^60 and 1e300 seconds.
+                      WheelCase{"PastTwoToThe53Seconds", 1152921504606846976.0, {3600000, 3240000, 0, 3600, 3240, 136}},
+                      WheelCase{"HugeTotal", 1e300, {18000000, 2520000, 0, 18000, 2160, 0}}));
 
 // --- Counting -------------------------------------------------------------------------
 
