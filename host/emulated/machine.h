@@ -85,6 +85,12 @@ public:
     // Code of the runtime's own (hand-assembled i386), placed among the stubs.
     Address add_code(std::span<const unsigned char> code);
 
+    // --- Instructions the runtime runs itself -----------------------------
+
+    // Every FPREM and FPREM1 in the code at `code` is run exactly, as the
+    // processor does, instead of by the emulator's approximation.
+    void run_remainders_exactly(Address code, std::uint32_t size);
+
     // --- Calls into the module -------------------------------------------
 
     // A stdcall call on a fresh stack; throws ModuleFault when it faults,
@@ -94,7 +100,11 @@ public:
     double call_for_double(const Callee& callee, std::span<const std::uint32_t> arguments);
 
     // Blocks of instructions a call may run; every block holds at least one.
+    // A call of a host function counts as many blocks, for the work it does:
+    // a loop around one (a start-up spinning on Sleep) ends as soon as one
+    // of module code alone, not after millions of host calls.
     static constexpr std::uint64_t most_blocks = 10'000'000;
+    static constexpr std::uint64_t blocks_per_host_call = 256;
 
 private:
     struct Stub {
