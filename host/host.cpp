@@ -74,7 +74,7 @@ void PlacedGauge::reread()
     mouse_ = MouseMap(description_.mouse_areas);
 }
 
-Host::Host() : services_(variables_) {}
+Host::Host(TokenTable tokens) : variables_(tokens), services_(variables_) {}
 
 Host::~Host()
 {
