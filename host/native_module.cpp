@@ -1,6 +1,7 @@
 #include "host/backends.h"
 
 #include "frame/services.h"
+#include "host/native_faults.h"
 #include "host/panel_services.h"
 #include "win32/native.h"
 
@@ -47,11 +48,12 @@ private:
 
 class NativeModule final : public ModuleBackend {
 public:
-    explicit NativeModule(void* library) : library_(library) {}
+    NativeModule(std::string path, void* library) : path_(std::move(path)), library_(library), code_(code_ranges(library)) {}
 
     ~NativeModule() override
     {
         for (void* block : blocks_) std::free(block);
+        const FaultGuard guard(FaultGuard::Leave::never, "unload", 0, path_);
         dlclose(library_);
     }
 
@@ -59,13 +61,21 @@ public:
 
     void read(Address at, void* out, std::size_t size) const override
     {
-        if (at == 0) throw ModuleFault("read at address 0");
+        FaultGuard guard(FaultGuard::Leave::always, "read", at, path_);
+        if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
+            throw ModuleFault("read of " + std::to_string(size) + " bytes at " + hex_address(at) +
+                              " outside the module's memory");
+        }
         std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
     }
 
     void write(Address at, const void* in, std::size_t size) override
     {
-        if (at == 0) throw ModuleFault("write at address 0");
+        FaultGuard guard(FaultGuard::Leave::always, "write", at, path_);
+        if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
+            throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
+                              " outside the module's memory");
+        }
         std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), in, size);
     }
 
@@ -85,32 +95,33 @@ public:
 
     double call_value_callback(Address callback, Address element) override
     {
-        CallingModule calling(this);
-        return function_at<ValueCallback>(callback)(function_at<ElementHeader*>(element));
+        return call("callback", callback, [&] {
+            return function_at<ValueCallback>(callback)(function_at<ElementHeader*>(element));
+        });
     }
 
     std::uint32_t call_mouse_function(Address function, Address click, std::uint32_t mouse_flags) override
     {
-        CallingModule calling(this);
-        return function_at<MouseFunction>(function)(function_at<ClickRecord*>(click), mouse_flags);
+        return call("mouse function", function, [&] {
+            return function_at<MouseFunction>(function)(function_at<ClickRecord*>(click), mouse_flags);
+        });
     }
 
     void call_service_callback(Address callback, Address gauge, std::uint32_t service, Address extra) override
     {
-        CallingModule calling(this);
-        function_at<GaugeServiceCallback>(callback)(function_at<GaugeHeader*>(gauge), service, extra);
+        call("service callback", callback, [&] {
+            function_at<GaugeServiceCallback>(callback)(function_at<GaugeHeader*>(gauge), service, extra);
+        });
     }
 
     std::uint32_t call_routine(Address routine) override
     {
-        CallingModule calling(this);
-        return function_at<std::uint32_t (*)()>(routine)();
+        return call("routine", routine, [&] { return function_at<std::uint32_t (*)()>(routine)(); });
     }
 
     std::uint32_t call_routine(Address routine, std::uint32_t argument) override
     {
-        CallingModule calling(this);
-        return function_at<LifecycleRoutineWithArgument>(routine)(argument);
+        return call("routine", routine, [&] { return function_at<LifecycleRoutineWithArgument>(routine)(argument); });
     }
 
     Address export_address(std::string_view name) const override
@@ -134,7 +145,19 @@ public:
     PanelServices* services() const { return services_; }
 
 private:
+    // Runs a call into the module's code; a fault inside that code ends it
+    // as the emulated runtime ends it, with a ModuleFault naming the callee.
+    template <typename Call> auto call(const char* kind, Address at, Call run) -> decltype(run())
+    {
+        CallingModule calling(this);
+        FaultGuard guard(FaultGuard::Leave::in_code, kind, at, path_, code_);
+        if (sigsetjmp(guard.landing, 0) != 0) throw ModuleFault(std::string(kind) + " " + hex_address(at) + " " + guard.fault());
+        return run();
+    }
+
+    std::string path_;
     void* library_;
+    std::vector<CodeRange> code_;
     std::set<void*> blocks_;
     PanelServices* services_ = nullptr;
 };
@@ -209,14 +232,18 @@ Address NativeModule::service_table(PanelServices& services)
 
 std::unique_ptr<ModuleBackend> load_native_module(const std::string& path)
 {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = nullptr;
+    {
+        const FaultGuard guard(FaultGuard::Leave::never, "load", 0, path);
+        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (!library) {
         // The loader's reason names the file itself, most of the time.
         std::string reason = dlerror();
         if (reason.starts_with(path + ": ")) reason.erase(0, path.size() + 2);
         throw ModuleFault(path + ": cannot load: " + reason);
     }
-    return std::make_unique<NativeModule>(library);
+    return std::make_unique<NativeModule>(path, library);
 }
 
 }  // namespace host
