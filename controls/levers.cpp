@@ -89,7 +89,7 @@ Slider flap_handle = {
     .x = {.source = {.token = flap_handle_setting}, .scale = flap_handle_scale},
     .y = {.scale = 0},
 };
-ElementHeader* const flap_over_quadrant[] = {&flap_handle.header, nullptr};
+ElementHeader* flap_over_quadrant[] = {&flap_handle.header, nullptr};
 
 StaticImage flap_quadrant = {
     .header = {
@@ -101,7 +101,7 @@ StaticImage flap_quadrant = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const flaps_root[] = {&flap_quadrant.header};
+ElementHeader* flaps_root[] = {&flap_quadrant.header};
 
 // The middle strip, x 50 .. 107, sends nothing.
 MouseArea flaps_mouse[] = {
@@ -129,7 +129,7 @@ Icon gear_handle = {
     .image_count = 2,
     .callback = wheels_image,
 };
-ElementHeader* const gear_over_panel[] = {&gear_handle.header, nullptr};
+ElementHeader* gear_over_panel[] = {&gear_handle.header, nullptr};
 
 StaticImage gear_panel = {
     .header = {
@@ -141,7 +141,7 @@ StaticImage gear_panel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const gear_root[] = {&gear_panel.header};
+ElementHeader* gear_root[] = {&gear_panel.header};
 
 // The inner parent lies over the handle's slot.
 MouseArea gear_mouse[] = {
@@ -159,7 +159,7 @@ MouseArea gear_mouse[] = {
 // --- Thrust_Controls: the left lever is drawn last, over the others -------------------
 
 constexpr Slider thrust_lever(const ThrustLever& lever, std::uint32_t bitmap_id, std::uint32_t position,
-                              ElementHeader* const* following)
+                              ElementHeader** following)
 {
     return {
         .header = {
@@ -176,11 +176,11 @@ constexpr Slider thrust_lever(const ThrustLever& lever, std::uint32_t bitmap_id,
 }
 
 Slider throttle_slider = thrust_lever(throttle, bitmap::throttle_lever, throttle_position, nullptr);
-ElementHeader* const over_propeller[] = {&throttle_slider.header, nullptr};
+ElementHeader* over_propeller[] = {&throttle_slider.header, nullptr};
 Slider propeller_slider = thrust_lever(propeller, bitmap::propeller_lever, propeller_position, over_propeller);
-ElementHeader* const over_mixture[] = {&propeller_slider.header, nullptr};
+ElementHeader* over_mixture[] = {&propeller_slider.header, nullptr};
 Slider mixture_slider = thrust_lever(mixture, bitmap::mixture_lever, mixture_position, over_mixture);
-ElementHeader* const over_quadrant[] = {&mixture_slider.header, nullptr};
+ElementHeader* over_quadrant[] = {&mixture_slider.header, nullptr};
 
 StaticImage thrust_quadrant = {
     .header = {
@@ -192,7 +192,7 @@ StaticImage thrust_quadrant = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const thrust_root[] = {&thrust_quadrant.header};
+ElementHeader* thrust_root[] = {&thrust_quadrant.header};
 
 // Each lever's area answers clicks and drags along its whole path.
 constexpr std::uint32_t lever_mask = mouse_left_click | mouse_left_drag;
@@ -220,7 +220,7 @@ MouseArea thrust_mouse[] = {
 Gauge<800> flaps_gauge = {
     .header = {
         .version = 800,
-        .name = "Flaps",
+        .name = gauge_name<"Flaps">.text,
         .root = flaps_root,
         .default_width_mm = 33,
         .mouse_areas = flaps_mouse,
@@ -230,7 +230,7 @@ Gauge<800> flaps_gauge = {
 Gauge<800> landing_gear_gauge = {
     .header = {
         .version = 800,
-        .name = "Landing_Gear",
+        .name = gauge_name<"Landing_Gear">.text,
         .root = gear_root,
         .default_width_mm = 45,
         .mouse_areas = gear_mouse,
@@ -240,7 +240,7 @@ Gauge<800> landing_gear_gauge = {
 Gauge<800> thrust_controls_gauge = {
     .header = {
         .version = 800,
-        .name = "Thrust_Controls",
+        .name = gauge_name<"Thrust_Controls">.text,
         .root = thrust_root,
         .default_width_mm = 170,
         .mouse_areas = thrust_mouse,

@@ -77,7 +77,7 @@ Icon magneto_key = {
     .image_count = 4,
     .callback = magneto_image,
 };
-ElementHeader* const magneto_over_face[] = {&magneto_key.header, nullptr};
+ElementHeader* magneto_over_face[] = {&magneto_key.header, nullptr};
 
 StaticImage magneto_face = {
     .header = {
@@ -89,7 +89,7 @@ StaticImage magneto_face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const magneto_root[] = {&magneto_face.header};
+ElementHeader* magneto_root[] = {&magneto_face.header};
 
 // Held, a half keeps stepping; the column x = 49 belongs to neither.
 MouseArea magneto_mouse[] = {
@@ -117,7 +117,7 @@ Icon fuel_handle = {
     .image_count = 4,
     .callback = fuel_selector_image,
 };
-ElementHeader* const fuel_over_face[] = {&fuel_handle.header, nullptr};
+ElementHeader* fuel_over_face[] = {&fuel_handle.header, nullptr};
 
 StaticImage fuel_face = {
     .header = {
@@ -129,7 +129,7 @@ StaticImage fuel_face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const fuel_root[] = {&fuel_face.header};
+ElementHeader* fuel_root[] = {&fuel_face.header};
 
 MouseArea fuel_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
@@ -160,7 +160,7 @@ Icon tank_handle = {
     .image_count = 4,
     .callback = tank_selector_image,
 };
-ElementHeader* const tank_over_face[] = {&tank_handle.header, nullptr};
+ElementHeader* tank_over_face[] = {&tank_handle.header, nullptr};
 
 StaticImage tank_face = {
     .header = {
@@ -172,7 +172,7 @@ StaticImage tank_face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const tank_root[] = {&tank_face.header};
+ElementHeader* tank_root[] = {&tank_face.header};
 
 MouseArea tank_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
@@ -193,7 +193,7 @@ MouseArea tank_mouse[] = {
 Gauge<800> magnetos_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Magnetos_Switch",
+        .name = gauge_name<"Magnetos_Switch">.text,
         .root = magneto_root,
         .default_width_mm = 36,
         .mouse_areas = magneto_mouse,
@@ -203,7 +203,7 @@ Gauge<800> magnetos_switch_gauge = {
 Gauge<800> fuel_selector_gauge = {
     .header = {
         .version = 800,
-        .name = "Fuel_Selector",
+        .name = gauge_name<"Fuel_Selector">.text,
         .root = fuel_root,
         .default_width_mm = 100,
         .mouse_areas = fuel_mouse,
@@ -213,7 +213,7 @@ Gauge<800> fuel_selector_gauge = {
 Gauge<800> tank_selector_gauge = {
     .header = {
         .version = 800,
-        .name = "Tank_Selector",
+        .name = gauge_name<"Tank_Selector">.text,
         .root = tank_root,
         .default_width_mm = 100,
         .mouse_areas = tank_mouse,

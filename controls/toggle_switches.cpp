@@ -92,7 +92,7 @@ void GAUGE_CALL sound_switch_service(GaugeHeader*, std::uint32_t service, std::u
 
 // --- Elements of every switch -----------------------------------------------------
 
-constexpr StaticImage switch_base(Gauge<800>& gauge, std::uint32_t bitmap_id, ElementHeader* const* following)
+constexpr StaticImage switch_base(Gauge<800>& gauge, std::uint32_t bitmap_id, ElementHeader** following)
 {
     return {
         .header = {
@@ -126,9 +126,9 @@ constexpr Icon switch_lever(Gauge<800>& gauge, std::uint32_t first_bitmap_id, st
 // --- Battery_Switch ------------------------------------------------------------------
 
 Icon battery_rocker = switch_lever(battery_switch_gauge, bitmap::battery_switch_rocker, battery_master_state);
-ElementHeader* const battery_over_base[] = {&battery_rocker.header, nullptr};
+ElementHeader* battery_over_base[] = {&battery_rocker.header, nullptr};
 StaticImage battery_base = switch_base(battery_switch_gauge, bitmap::battery_switch_base, battery_over_base);
-ElementHeader* const battery_root[] = {&battery_base.header};
+ElementHeader* battery_root[] = {&battery_base.header};
 
 MouseArea battery_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43795},
@@ -141,9 +141,9 @@ MouseArea battery_mouse[] = {
 // --- Starter_Switch: the light switches' art; held, the event repeats ---------------
 
 Icon starter_lever = switch_lever(starter_switch_gauge, bitmap::switch_lever, starter_state);
-ElementHeader* const starter_over_base[] = {&starter_lever.header, nullptr};
+ElementHeader* starter_over_base[] = {&starter_lever.header, nullptr};
 StaticImage starter_base = switch_base(starter_switch_gauge, bitmap::switch_base, starter_over_base);
-ElementHeader* const starter_root[] = {&starter_base.header};
+ElementHeader* starter_root[] = {&starter_base.header};
 
 MouseArea starter_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43877},
@@ -156,9 +156,9 @@ MouseArea starter_mouse[] = {
 // --- Avionics_Switch -----------------------------------------------------------------
 
 Icon avionics_lever = switch_lever(avionics_switch_gauge, bitmap::switch_lever, avionics_master_state);
-ElementHeader* const avionics_over_base[] = {&avionics_lever.header, nullptr};
+ElementHeader* avionics_over_base[] = {&avionics_lever.header, nullptr};
 StaticImage avionics_base = switch_base(avionics_switch_gauge, bitmap::switch_base, avionics_over_base);
-ElementHeader* const avionics_root[] = {&avionics_base.header};
+ElementHeader* avionics_root[] = {&avionics_base.header};
 
 MouseArea avionics_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43791},
@@ -171,9 +171,9 @@ MouseArea avionics_mouse[] = {
 // --- Beacon_Lights_Switch --------------------------------------------------------------
 
 Icon beacon_lights_lever = switch_lever(beacon_lights_switch_gauge, bitmap::switch_lever, beacon_lights_state);
-ElementHeader* const beacon_lights_over_base[] = {&beacon_lights_lever.header, nullptr};
+ElementHeader* beacon_lights_over_base[] = {&beacon_lights_lever.header, nullptr};
 StaticImage beacon_lights_base = switch_base(beacon_lights_switch_gauge, bitmap::switch_base, beacon_lights_over_base);
-ElementHeader* const beacon_lights_root[] = {&beacon_lights_base.header};
+ElementHeader* beacon_lights_root[] = {&beacon_lights_base.header};
 
 MouseArea beacon_lights_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43837},
@@ -186,10 +186,10 @@ MouseArea beacon_lights_mouse[] = {
 // --- Landing_Lights_Switch -------------------------------------------------------------
 
 Icon landing_lights_lever = switch_lever(landing_lights_switch_gauge, bitmap::switch_lever, landing_lights_state);
-ElementHeader* const landing_lights_over_base[] = {&landing_lights_lever.header, nullptr};
+ElementHeader* landing_lights_over_base[] = {&landing_lights_lever.header, nullptr};
 StaticImage landing_lights_base =
     switch_base(landing_lights_switch_gauge, bitmap::switch_base, landing_lights_over_base);
-ElementHeader* const landing_lights_root[] = {&landing_lights_base.header};
+ElementHeader* landing_lights_root[] = {&landing_lights_base.header};
 
 MouseArea landing_lights_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43838},
@@ -202,9 +202,9 @@ MouseArea landing_lights_mouse[] = {
 // --- Nav_Lights_Switch -----------------------------------------------------------------
 
 Icon nav_lights_lever = switch_lever(nav_lights_switch_gauge, bitmap::switch_lever, nav_lights_state);
-ElementHeader* const nav_lights_over_base[] = {&nav_lights_lever.header, nullptr};
+ElementHeader* nav_lights_over_base[] = {&nav_lights_lever.header, nullptr};
 StaticImage nav_lights_base = switch_base(nav_lights_switch_gauge, bitmap::switch_base, nav_lights_over_base);
-ElementHeader* const nav_lights_root[] = {&nav_lights_base.header};
+ElementHeader* nav_lights_root[] = {&nav_lights_base.header};
 
 MouseArea nav_lights_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43839},
@@ -217,9 +217,9 @@ MouseArea nav_lights_mouse[] = {
 // --- Panel_Lights_Switch ---------------------------------------------------------------
 
 Icon panel_lights_lever = switch_lever(panel_lights_switch_gauge, bitmap::switch_lever, panel_lights_state);
-ElementHeader* const panel_lights_over_base[] = {&panel_lights_lever.header, nullptr};
+ElementHeader* panel_lights_over_base[] = {&panel_lights_lever.header, nullptr};
 StaticImage panel_lights_base = switch_base(panel_lights_switch_gauge, bitmap::switch_base, panel_lights_over_base);
-ElementHeader* const panel_lights_root[] = {&panel_lights_base.header};
+ElementHeader* panel_lights_root[] = {&panel_lights_base.header};
 
 MouseArea panel_lights_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43840},
@@ -232,9 +232,9 @@ MouseArea panel_lights_mouse[] = {
 // --- Pitot_Heat ------------------------------------------------------------------------
 
 Icon pitot_heat_lever = switch_lever(pitot_heat_gauge, bitmap::switch_lever, pitot_heat_state);
-ElementHeader* const pitot_heat_over_base[] = {&pitot_heat_lever.header, nullptr};
+ElementHeader* pitot_heat_over_base[] = {&pitot_heat_lever.header, nullptr};
 StaticImage pitot_heat_base = switch_base(pitot_heat_gauge, bitmap::switch_base, pitot_heat_over_base);
-ElementHeader* const pitot_heat_root[] = {&pitot_heat_base.header};
+ElementHeader* pitot_heat_root[] = {&pitot_heat_base.header};
 
 MouseArea pitot_heat_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43863},
@@ -247,9 +247,9 @@ MouseArea pitot_heat_mouse[] = {
 // --- Strobe_Lights_Switch --------------------------------------------------------------
 
 Icon strobe_lights_lever = switch_lever(strobe_lights_switch_gauge, bitmap::switch_lever, strobe_lights_state);
-ElementHeader* const strobe_lights_over_base[] = {&strobe_lights_lever.header, nullptr};
+ElementHeader* strobe_lights_over_base[] = {&strobe_lights_lever.header, nullptr};
 StaticImage strobe_lights_base = switch_base(strobe_lights_switch_gauge, bitmap::switch_base, strobe_lights_over_base);
-ElementHeader* const strobe_lights_root[] = {&strobe_lights_base.header};
+ElementHeader* strobe_lights_root[] = {&strobe_lights_base.header};
 
 MouseArea strobe_lights_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43842},
@@ -264,7 +264,7 @@ MouseArea strobe_lights_mouse[] = {
 Gauge<800> battery_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Battery_Switch",
+        .name = gauge_name<"Battery_Switch">.text,
         .root = battery_root,
         .default_width_mm = 30,
         .mouse_areas = battery_mouse,
@@ -274,7 +274,7 @@ Gauge<800> battery_switch_gauge = {
 Gauge<800> starter_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Starter_Switch",
+        .name = gauge_name<"Starter_Switch">.text,
         .root = starter_root,
         .default_width_mm = 40,
         .mouse_areas = starter_mouse,
@@ -284,7 +284,7 @@ Gauge<800> starter_switch_gauge = {
 Gauge<800> avionics_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Avionics_Switch",
+        .name = gauge_name<"Avionics_Switch">.text,
         .root = avionics_root,
         .default_width_mm = 30,
         .mouse_areas = avionics_mouse,
@@ -295,7 +295,7 @@ Gauge<800> avionics_switch_gauge = {
 Gauge<800> beacon_lights_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Beacon_Lights_Switch",
+        .name = gauge_name<"Beacon_Lights_Switch">.text,
         .root = beacon_lights_root,
         .default_width_mm = 30,
         .mouse_areas = beacon_lights_mouse,
@@ -306,7 +306,7 @@ Gauge<800> beacon_lights_switch_gauge = {
 Gauge<800> landing_lights_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Landing_Lights_Switch",
+        .name = gauge_name<"Landing_Lights_Switch">.text,
         .root = landing_lights_root,
         .default_width_mm = 30,
         .mouse_areas = landing_lights_mouse,
@@ -317,7 +317,7 @@ Gauge<800> landing_lights_switch_gauge = {
 Gauge<800> nav_lights_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Nav_Lights_Switch",
+        .name = gauge_name<"Nav_Lights_Switch">.text,
         .root = nav_lights_root,
         .default_width_mm = 30,
         .mouse_areas = nav_lights_mouse,
@@ -328,7 +328,7 @@ Gauge<800> nav_lights_switch_gauge = {
 Gauge<800> panel_lights_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Panel_Lights_Switch",
+        .name = gauge_name<"Panel_Lights_Switch">.text,
         .root = panel_lights_root,
         .default_width_mm = 30,
         .mouse_areas = panel_lights_mouse,
@@ -339,7 +339,7 @@ Gauge<800> panel_lights_switch_gauge = {
 Gauge<800> pitot_heat_gauge = {
     .header = {
         .version = 800,
-        .name = "Pitot_Heat",
+        .name = gauge_name<"Pitot_Heat">.text,
         .root = pitot_heat_root,
         .default_width_mm = 30,
         .mouse_areas = pitot_heat_mouse,
@@ -350,7 +350,7 @@ Gauge<800> pitot_heat_gauge = {
 Gauge<800> strobe_lights_switch_gauge = {
     .header = {
         .version = 800,
-        .name = "Strobe_Lights_Switch",
+        .name = gauge_name<"Strobe_Lights_Switch">.text,
         .root = strobe_lights_root,
         .default_width_mm = 30,
         .mouse_areas = strobe_lights_mouse,

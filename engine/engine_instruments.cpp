@@ -56,12 +56,12 @@ double GAUGE_CALL carb_temperature_value(ElementHeader*)
 
 // --- Shared records -----------------------------------------------------------
 
-const FailureBinding unpowered_failures[] = {
+FailureBinding unpowered_failures[] = {
     {.key = 2, .action = 0},
     {.key = 0},
 };
 
-const FailureBinding gauge_failures[] = {
+FailureBinding gauge_failures[] = {
     {.key = 2, .action = 0},
     {.key = 20, .action = 2},
     {.key = 0},
@@ -84,7 +84,7 @@ StaticImage tachometer_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const tachometer_after_needle[] = {&tachometer_bezel.header, nullptr};
+ElementHeader* tachometer_after_needle[] = {&tachometer_bezel.header, nullptr};
 
 Needle tachometer_needle = {
     .header = {
@@ -101,7 +101,7 @@ Needle tachometer_needle = {
     .table = tachometer_table,
     .table_entries = std::size(tachometer_table),
 };
-ElementHeader* const tachometer_after_disk[] = {&tachometer_needle.header, nullptr};
+ElementHeader* tachometer_after_disk[] = {&tachometer_needle.header, nullptr};
 
 Sprite tachometer_disk = {
     .header = {
@@ -121,7 +121,7 @@ Sprite tachometer_disk = {
     .texture_scale_y = 1.0f,
     .rotation_callback = tach_thousands_value,
 };
-ElementHeader* const tachometer_after_face[] = {&tachometer_disk.header, nullptr};
+ElementHeader* tachometer_after_face[] = {&tachometer_disk.header, nullptr};
 
 StaticImage tachometer_face = {
     .header = {
@@ -133,7 +133,7 @@ StaticImage tachometer_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const tachometer_root[] = {&tachometer_face.header};
+ElementHeader* tachometer_root[] = {&tachometer_face.header};
 
 // --- Manifold_Pressure --------------------------------------------------------
 
@@ -152,7 +152,7 @@ StaticImage manifold_pressure_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const manifold_pressure_after_needle[] = {&manifold_pressure_bezel.header, nullptr};
+ElementHeader* manifold_pressure_after_needle[] = {&manifold_pressure_bezel.header, nullptr};
 
 Needle manifold_pressure_needle = {
     .header = {
@@ -169,7 +169,7 @@ Needle manifold_pressure_needle = {
     .table = manifold_pressure_table,
     .table_entries = std::size(manifold_pressure_table),
 };
-ElementHeader* const manifold_pressure_after_face[] = {&manifold_pressure_needle.header, nullptr};
+ElementHeader* manifold_pressure_after_face[] = {&manifold_pressure_needle.header, nullptr};
 
 StaticImage manifold_pressure_face = {
     .header = {
@@ -181,7 +181,7 @@ StaticImage manifold_pressure_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const manifold_pressure_root[] = {&manifold_pressure_face.header};
+ElementHeader* manifold_pressure_root[] = {&manifold_pressure_face.header};
 
 // --- Oil_Temp_Press -----------------------------------------------------------
 
@@ -209,7 +209,7 @@ StaticImage oil_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const oil_after_temperature[] = {&oil_bezel.header, nullptr};
+ElementHeader* oil_after_temperature[] = {&oil_bezel.header, nullptr};
 
 Needle oil_temperature_needle = {
     .header = {
@@ -226,7 +226,7 @@ Needle oil_temperature_needle = {
     .table = oil_temperature_table,
     .table_entries = std::size(oil_temperature_table),
 };
-ElementHeader* const oil_after_oil_pressure[] = {&oil_temperature_needle.header, nullptr};
+ElementHeader* oil_after_oil_pressure[] = {&oil_temperature_needle.header, nullptr};
 
 Needle oil_pressure_needle = {
     .header = {
@@ -243,7 +243,7 @@ Needle oil_pressure_needle = {
     .table = oil_pressure_table,
     .table_entries = std::size(oil_pressure_table),
 };
-ElementHeader* const oil_after_fuel_pressure[] = {&oil_pressure_needle.header, nullptr};
+ElementHeader* oil_after_fuel_pressure[] = {&oil_pressure_needle.header, nullptr};
 
 Needle fuel_pressure_needle = {
     .header = {
@@ -260,7 +260,7 @@ Needle fuel_pressure_needle = {
     .table = fuel_pressure_table,
     .table_entries = std::size(fuel_pressure_table),
 };
-ElementHeader* const oil_after_face[] = {&fuel_pressure_needle.header, nullptr};
+ElementHeader* oil_after_face[] = {&fuel_pressure_needle.header, nullptr};
 
 StaticImage oil_face = {
     .header = {
@@ -272,7 +272,7 @@ StaticImage oil_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const oil_root[] = {&oil_face.header};
+ElementHeader* oil_root[] = {&oil_face.header};
 
 // --- CHT_Indicator ------------------------------------------------------------
 
@@ -291,7 +291,7 @@ StaticImage cht_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const cht_after_needle[] = {&cht_bezel.header, nullptr};
+ElementHeader* cht_after_needle[] = {&cht_bezel.header, nullptr};
 
 Needle cht_needle = {
     .header = {
@@ -308,7 +308,7 @@ Needle cht_needle = {
     .table = cht_table,
     .table_entries = std::size(cht_table),
 };
-ElementHeader* const cht_after_face[] = {&cht_needle.header, nullptr};
+ElementHeader* cht_after_face[] = {&cht_needle.header, nullptr};
 
 StaticImage cht_face = {
     .header = {
@@ -320,7 +320,7 @@ StaticImage cht_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const cht_root[] = {&cht_face.header};
+ElementHeader* cht_root[] = {&cht_face.header};
 
 // --- Carb_Temperature ---------------------------------------------------------
 
@@ -339,7 +339,7 @@ StaticImage carb_temperature_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const carb_temperature_after_needle[] = {&carb_temperature_cover.header, nullptr};
+ElementHeader* carb_temperature_after_needle[] = {&carb_temperature_cover.header, nullptr};
 
 // No host value gives the carburettor temperature: the callback alone drives the needle.
 Needle carb_temperature_needle = {
@@ -357,7 +357,7 @@ Needle carb_temperature_needle = {
     .table_entries = std::size(carb_temperature_table),
     .callback = carb_temperature_value,
 };
-ElementHeader* const carb_temperature_after_face[] = {&carb_temperature_needle.header, nullptr};
+ElementHeader* carb_temperature_after_face[] = {&carb_temperature_needle.header, nullptr};
 
 StaticImage carb_temperature_face = {
     .header = {
@@ -369,14 +369,14 @@ StaticImage carb_temperature_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const carb_temperature_root[] = {&carb_temperature_face.header};
+ElementHeader* carb_temperature_root[] = {&carb_temperature_face.header};
 
 }  // namespace
 
 Gauge<800> tachometer_gauge = {
     .header = {
         .version = 800,
-        .name = "Tachometer",
+        .name = gauge_name<"Tachometer">.text,
         .root = tachometer_root,
         .default_width_mm = 100,
         .mouse_areas = tachometer_mouse,
@@ -386,7 +386,7 @@ Gauge<800> tachometer_gauge = {
 Gauge<800> manifold_pressure_gauge = {
     .header = {
         .version = 800,
-        .name = "Manifold_Pressure",
+        .name = gauge_name<"Manifold_Pressure">.text,
         .root = manifold_pressure_root,
         .default_width_mm = 100,
         .mouse_areas = manifold_pressure_mouse,
@@ -396,7 +396,7 @@ Gauge<800> manifold_pressure_gauge = {
 Gauge<800> oil_temp_press_gauge = {
     .header = {
         .version = 800,
-        .name = "Oil_Temp_Press",
+        .name = gauge_name<"Oil_Temp_Press">.text,
         .root = oil_root,
         .default_width_mm = 100,
         .mouse_areas = oil_temp_press_mouse,
@@ -406,7 +406,7 @@ Gauge<800> oil_temp_press_gauge = {
 Gauge<800> cht_indicator_gauge = {
     .header = {
         .version = 800,
-        .name = "CHT_Indicator",
+        .name = gauge_name<"CHT_Indicator">.text,
         .root = cht_root,
         .default_width_mm = 100,
         .mouse_areas = cht_mouse,
@@ -416,7 +416,7 @@ Gauge<800> cht_indicator_gauge = {
 Gauge<800> carb_temperature_gauge = {
     .header = {
         .version = 800,
-        .name = "Carb_Temperature",
+        .name = gauge_name<"Carb_Temperature">.text,
         .root = carb_temperature_root,
         .default_width_mm = 100,
         .mouse_areas = carb_temperature_mouse,

@@ -32,7 +32,7 @@ inline constexpr frame::Point tachometer_needle_position = {140, 140};
 
 // Half a turn per 500 rpm, and on at the same rate past the second point:
 // one turn per 1000 rpm. x, y in face pixels; value in rpm.
-inline constexpr frame::NonlinearityEntry tachometer_table[] = {
+inline frame::NonlinearityEntry tachometer_table[] = {
     {.point = {140, 20}, .value = 0},
     {.point = {140, 260}, .value = 500},
 };
@@ -50,7 +50,7 @@ inline constexpr frame::Point manifold_pressure_needle_position = {140, 140};
 
 // Stops below 0 and above 100 inches of mercury.
 // x, y in face pixels; value in pounds per square foot.
-inline constexpr frame::NonlinearityEntry manifold_pressure_table[] = {
+inline frame::NonlinearityEntry manifold_pressure_table[] = {
     {.point = {34, 92}, .value = -70.7328},   // -1 inHg
     {.point = {34, 92}, .value = 0},          // 0
     {.point = {37, 81}, .value = 1060.992},   // 15
@@ -68,7 +68,7 @@ inline constexpr frame::Point oil_temperature_needle_position = {141, 141};
 // Stored from the highest value down: the needle turns anticlockwise as the
 // pressure rises, from the bottom up the right side. Stops below 0 and
 // above 25 psi. x, y in face pixels; value in pounds per square foot.
-inline constexpr frame::NonlinearityEntry fuel_pressure_table[] = {
+inline frame::NonlinearityEntry fuel_pressure_table[] = {
     {.point = {162, 118}, .value = 4320},  // 30 psi
     {.point = {162, 118}, .value = 3600},  // 25
     {.point = {227, 203}, .value = 1440},  // 10
@@ -78,7 +78,7 @@ inline constexpr frame::NonlinearityEntry fuel_pressure_table[] = {
 
 // From the bottom up the left side; stops below 0 and above 200 psi.
 // x, y in face pixels; value in pounds per square foot.
-inline constexpr frame::NonlinearityEntry oil_pressure_table[] = {
+inline frame::NonlinearityEntry oil_pressure_table[] = {
     {.point = {118, 250}, .value = -144},   // -1 psi
     {.point = {118, 250}, .value = 0},      // 0
     {.point = {53, 182}, .value = 14400},   // 100
@@ -88,7 +88,7 @@ inline constexpr frame::NonlinearityEntry oil_pressure_table[] = {
 
 // Across the top from left to right, without stops.
 // x, y in face pixels; value in degrees Rankine.
-inline constexpr frame::NonlinearityEntry oil_temperature_table[] = {
+inline frame::NonlinearityEntry oil_temperature_table[] = {
     {.point = {20, 141}, .value = 491.67},   // 32 F
     {.point = {17, 130}, .value = 499.67},   // 40
     {.point = {22, 109}, .value = 509.67},   // 50
@@ -102,7 +102,7 @@ inline constexpr frame::Point cht_needle_position = {140, 230};
 
 // Stops below 0 and above 350 degrees Celsius.
 // x, y in face pixels; value in degrees Rankine.
-inline constexpr frame::NonlinearityEntry cht_table[] = {
+inline frame::NonlinearityEntry cht_table[] = {
     {.point = {44, 135}, .value = 489.87},    // -1 C
     {.point = {44, 135}, .value = 491.67},    // 0
     {.point = {157, 196}, .value = 851.67},   // 200
@@ -116,7 +116,7 @@ inline constexpr frame::Point carb_temperature_needle_position = {184, 125};
 
 // Up the left half of the face; stops below -50 and above 50 degrees.
 // x, y in face pixels; value in degrees Celsius.
-inline constexpr frame::NonlinearityEntry carb_temperature_table[] = {
+inline frame::NonlinearityEntry carb_temperature_table[] = {
     {.point = {103, 221}, .value = -60},
     {.point = {103, 221}, .value = -50},
     {.point = {60, 125}, .value = 0},

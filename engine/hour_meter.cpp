@@ -217,7 +217,7 @@ StaticImage hourmeter_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_thousands[] = {&hourmeter_bezel.header, nullptr};
+ElementHeader* after_thousands[] = {&hourmeter_bezel.header, nullptr};
 
 MovingImage thousands_wheel = {
     .header = {
@@ -231,7 +231,7 @@ MovingImage thousands_wheel = {
     .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 36000000},
     .y_callback = hour_wheel_value,
 };
-ElementHeader* const after_hundreds[] = {&thousands_wheel.header, nullptr};
+ElementHeader* after_hundreds[] = {&thousands_wheel.header, nullptr};
 
 MovingImage hundreds_wheel = {
     .header = {
@@ -245,7 +245,7 @@ MovingImage hundreds_wheel = {
     .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 3600000},
     .y_callback = hour_wheel_value,
 };
-ElementHeader* const after_tens[] = {&hundreds_wheel.header, nullptr};
+ElementHeader* after_tens[] = {&hundreds_wheel.header, nullptr};
 
 MovingImage tens_wheel = {
     .header = {
@@ -259,7 +259,7 @@ MovingImage tens_wheel = {
     .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 360000},
     .y_callback = hour_wheel_value,
 };
-ElementHeader* const after_units[] = {&tens_wheel.header, nullptr};
+ElementHeader* after_units[] = {&tens_wheel.header, nullptr};
 
 MovingImage units_wheel = {
     .header = {
@@ -273,7 +273,7 @@ MovingImage units_wheel = {
     .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 36000},
     .y_callback = hour_wheel_value,
 };
-ElementHeader* const after_tenths[] = {&units_wheel.header, nullptr};
+ElementHeader* after_tenths[] = {&units_wheel.header, nullptr};
 
 MovingImage tenths_wheel = {
     .header = {
@@ -287,7 +287,7 @@ MovingImage tenths_wheel = {
     .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 3600},
     .y_callback = hour_wheel_value,
 };
-ElementHeader* const after_running[] = {&tenths_wheel.header, nullptr};
+ElementHeader* after_running[] = {&tenths_wheel.header, nullptr};
 
 MovingImage running_wheel = {
     .header = {
@@ -301,7 +301,7 @@ MovingImage running_wheel = {
     .y = {.source = {.token = engine_elapsed_seconds}, .minimum = 0, .maximum = 360},
     .y_callback = hour_wheel_value,
 };
-ElementHeader* const after_face[] = {&running_wheel.header, nullptr};
+ElementHeader* after_face[] = {&running_wheel.header, nullptr};
 
 StaticImage hourmeter_face = {
     .header = {
@@ -313,14 +313,14 @@ StaticImage hourmeter_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const hourmeter_root[] = {&hourmeter_face.header};
+ElementHeader* hourmeter_root[] = {&hourmeter_face.header};
 
 }  // namespace
 
 Gauge<800> hourmeter_gauge = {
     .header = {
         .version = 800,
-        .name = "Hourmeter",
+        .name = gauge_name<"Hourmeter">.text,
         .root = hourmeter_root,
         .default_width_mm = 100,
         .mouse_areas = hourmeter_mouse,

@@ -97,7 +97,7 @@ double GAUGE_CALL stall_lamp_value(ElementHeader* element)
 
 // --- Shared records -----------------------------------------------------------
 
-const FailureBinding gauge_failures[] = {
+FailureBinding gauge_failures[] = {
     {.key = 2, .action = 0},
     {.key = 20, .action = 2},
     {.key = 0},
@@ -120,7 +120,7 @@ StaticImage fuel_quantity_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const fuel_after_front[] = {&fuel_quantity_bezel.header, nullptr};
+ElementHeader* fuel_after_front[] = {&fuel_quantity_bezel.header, nullptr};
 
 Needle front_tank_needle = {
     .header = {
@@ -137,7 +137,7 @@ Needle front_tank_needle = {
     .table = front_tank_table,
     .table_entries = std::size(front_tank_table),
 };
-ElementHeader* const fuel_after_rear[] = {&front_tank_needle.header, nullptr};
+ElementHeader* fuel_after_rear[] = {&front_tank_needle.header, nullptr};
 
 Needle rear_tank_needle = {
     .header = {
@@ -154,7 +154,7 @@ Needle rear_tank_needle = {
     .table = rear_tank_table,
     .table_entries = std::size(rear_tank_table),
 };
-ElementHeader* const fuel_after_centre[] = {&rear_tank_needle.header, nullptr};
+ElementHeader* fuel_after_centre[] = {&rear_tank_needle.header, nullptr};
 
 Needle centre_tank_needle = {
     .header = {
@@ -171,7 +171,7 @@ Needle centre_tank_needle = {
     .table = centre_tank_table,
     .table_entries = std::size(centre_tank_table),
 };
-ElementHeader* const fuel_after_face[] = {&centre_tank_needle.header, nullptr};
+ElementHeader* fuel_after_face[] = {&centre_tank_needle.header, nullptr};
 
 StaticImage fuel_quantity_face = {
     .header = {
@@ -183,7 +183,7 @@ StaticImage fuel_quantity_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const fuel_quantity_root[] = {&fuel_quantity_face.header};
+ElementHeader* fuel_quantity_root[] = {&fuel_quantity_face.header};
 
 // --- Ammeter --------------------------------------------------------------------
 
@@ -202,7 +202,7 @@ StaticImage ammeter_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const ammeter_after_needle[] = {&ammeter_cover.header, nullptr};
+ElementHeader* ammeter_after_needle[] = {&ammeter_cover.header, nullptr};
 
 Needle ammeter_needle = {
     .header = {
@@ -219,7 +219,7 @@ Needle ammeter_needle = {
     .table = ammeter_table,
     .table_entries = std::size(ammeter_table),
 };
-ElementHeader* const ammeter_after_face[] = {&ammeter_needle.header, nullptr};
+ElementHeader* ammeter_after_face[] = {&ammeter_needle.header, nullptr};
 
 StaticImage ammeter_face = {
     .header = {
@@ -231,7 +231,7 @@ StaticImage ammeter_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const ammeter_root[] = {&ammeter_face.header};
+ElementHeader* ammeter_root[] = {&ammeter_face.header};
 
 // --- Voltmeter ------------------------------------------------------------------
 
@@ -251,7 +251,7 @@ StaticImage voltmeter_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const voltmeter_after_needle[] = {&voltmeter_cover.header, nullptr};
+ElementHeader* voltmeter_after_needle[] = {&voltmeter_cover.header, nullptr};
 
 Needle voltmeter_needle = {
     .header = {
@@ -268,7 +268,7 @@ Needle voltmeter_needle = {
     .table = voltmeter_table,
     .table_entries = std::size(voltmeter_table),
 };
-ElementHeader* const voltmeter_after_face[] = {&voltmeter_needle.header, nullptr};
+ElementHeader* voltmeter_after_face[] = {&voltmeter_needle.header, nullptr};
 
 StaticImage voltmeter_face = {
     .header = {
@@ -280,7 +280,7 @@ StaticImage voltmeter_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const voltmeter_root[] = {&voltmeter_face.header};
+ElementHeader* voltmeter_root[] = {&voltmeter_face.header};
 
 // --- Suction_Indicator ----------------------------------------------------------
 
@@ -290,7 +290,7 @@ MouseArea suction_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-const FailureBinding suction_failures[] = {
+FailureBinding suction_failures[] = {
     {.key = 2, .action = 0},
     {.key = 4, .action = 0},
     {.key = 0},
@@ -305,7 +305,7 @@ StaticImage suction_bezel = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const suction_after_needle[] = {&suction_bezel.header, nullptr};
+ElementHeader* suction_after_needle[] = {&suction_bezel.header, nullptr};
 
 Needle suction_needle = {
     .header = {
@@ -322,7 +322,7 @@ Needle suction_needle = {
     .table = suction_table,
     .table_entries = std::size(suction_table),
 };
-ElementHeader* const suction_after_face[] = {&suction_needle.header, nullptr};
+ElementHeader* suction_after_face[] = {&suction_needle.header, nullptr};
 
 StaticImage suction_face = {
     .header = {
@@ -334,7 +334,7 @@ StaticImage suction_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const suction_root[] = {&suction_face.header};
+ElementHeader* suction_root[] = {&suction_face.header};
 
 // --- Low_Fuel_Lamp --------------------------------------------------------------
 
@@ -344,7 +344,7 @@ MouseArea low_fuel_lamp_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-const FailureBinding low_fuel_lamp_failures[] = {
+FailureBinding low_fuel_lamp_failures[] = {
     {.key = 20, .action = 3},
     {.key = 0},
 };
@@ -363,7 +363,7 @@ Icon low_fuel_lamp_lit = {
     .image_count = 1,
     .callback = low_fuel_lamp_value,
 };
-ElementHeader* const low_fuel_lamp_after_dark[] = {&low_fuel_lamp_lit.header, nullptr};
+ElementHeader* low_fuel_lamp_after_dark[] = {&low_fuel_lamp_lit.header, nullptr};
 
 StaticImage low_fuel_lamp_dark = {
     .header = {
@@ -375,7 +375,7 @@ StaticImage low_fuel_lamp_dark = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const low_fuel_lamp_root[] = {&low_fuel_lamp_dark.header};
+ElementHeader* low_fuel_lamp_root[] = {&low_fuel_lamp_dark.header};
 
 // --- Stall_Warning_Light --------------------------------------------------------
 
@@ -385,7 +385,7 @@ MouseArea stall_lamp_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-const FailureBinding stall_lamp_failures[] = {
+FailureBinding stall_lamp_failures[] = {
     {.key = 2, .action = 0},
     {.key = 20, .action = 3},
     {.key = 0},
@@ -405,7 +405,7 @@ Icon stall_lamp_lit = {
     .image_count = 1,
     .callback = stall_lamp_value,
 };
-ElementHeader* const stall_lamp_after_dark[] = {&stall_lamp_lit.header, nullptr};
+ElementHeader* stall_lamp_after_dark[] = {&stall_lamp_lit.header, nullptr};
 
 StaticImage stall_lamp_dark = {
     .header = {
@@ -417,14 +417,14 @@ StaticImage stall_lamp_dark = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const stall_lamp_root[] = {&stall_lamp_dark.header};
+ElementHeader* stall_lamp_root[] = {&stall_lamp_dark.header};
 
 }  // namespace
 
 Gauge<800> fuel_quantity_gauge = {
     .header = {
         .version = 800,
-        .name = "Fuel_Quantity",
+        .name = gauge_name<"Fuel_Quantity">.text,
         .root = fuel_quantity_root,
         .default_width_mm = 100,
         .mouse_areas = fuel_quantity_mouse,
@@ -434,7 +434,7 @@ Gauge<800> fuel_quantity_gauge = {
 Gauge<800> ammeter_gauge = {
     .header = {
         .version = 800,
-        .name = "Ammeter",
+        .name = gauge_name<"Ammeter">.text,
         .root = ammeter_root,
         .default_width_mm = 100,
         .mouse_areas = ammeter_mouse,
@@ -444,7 +444,7 @@ Gauge<800> ammeter_gauge = {
 Gauge<800> voltmeter_gauge = {
     .header = {
         .version = 800,
-        .name = "Voltmeter",
+        .name = gauge_name<"Voltmeter">.text,
         .root = voltmeter_root,
         .default_width_mm = 100,
         .mouse_areas = voltmeter_mouse,
@@ -454,7 +454,7 @@ Gauge<800> voltmeter_gauge = {
 Gauge<800> suction_indicator_gauge = {
     .header = {
         .version = 800,
-        .name = "Suction_Indicator",
+        .name = gauge_name<"Suction_Indicator">.text,
         .root = suction_root,
         .default_width_mm = 100,
         .mouse_areas = suction_mouse,
@@ -464,7 +464,7 @@ Gauge<800> suction_indicator_gauge = {
 Gauge<800> low_fuel_lamp_gauge = {
     .header = {
         .version = 800,
-        .name = "Low_Fuel_Lamp",
+        .name = gauge_name<"Low_Fuel_Lamp">.text,
         .root = low_fuel_lamp_root,
         .default_width_mm = 40,
         .mouse_areas = low_fuel_lamp_mouse,
@@ -474,7 +474,7 @@ Gauge<800> low_fuel_lamp_gauge = {
 Gauge<800> stall_warning_light_gauge = {
     .header = {
         .version = 800,
-        .name = "Stall_Warning_Light",
+        .name = gauge_name<"Stall_Warning_Light">.text,
         .root = stall_lamp_root,
         .default_width_mm = 19,
         .mouse_areas = stall_lamp_mouse,

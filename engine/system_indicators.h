@@ -26,7 +26,7 @@ inline constexpr frame::Point front_tank_needle_position = {80, 173};
 
 // Empty at the bottom, by way of the left and the top to full at the lower
 // right. x, y in face pixels; value: the gallons' fraction of the full tank.
-inline constexpr frame::NonlinearityEntry centre_tank_table[] = {
+inline frame::NonlinearityEntry centre_tank_table[] = {
     {.point = {200, 220}, .value = -1},       // stop
     {.point = {200, 220}, .value = 0},        // 0 US gal
     {.point = {176, 214}, .value = 479349},   // 2
@@ -40,7 +40,7 @@ inline constexpr frame::NonlinearityEntry centre_tank_table[] = {
 };
 
 // The centre tank's table moved 120 pixels to the left.
-inline constexpr frame::NonlinearityEntry front_tank_table[] = {
+inline frame::NonlinearityEntry front_tank_table[] = {
     {.point = {80, 220}, .value = -1},        // stop
     {.point = {80, 220}, .value = 0},         // 0 US gal
     {.point = {56, 214}, .value = 479349},    // 2
@@ -56,7 +56,7 @@ inline constexpr frame::NonlinearityEntry front_tank_table[] = {
 // The 16-gallon point lies anticlockwise of the 12-gallon point: between 12
 // and 16 gallons the needle goes round the long way, and at 16 gallons it
 // points between the 8 and the 12.
-inline constexpr frame::NonlinearityEntry rear_tank_table[] = {
+inline frame::NonlinearityEntry rear_tank_table[] = {
     {.point = {140, 111}, .value = -1},       // stop
     {.point = {140, 111}, .value = 0},        // 0 US gal
     {.point = {117, 103}, .value = 645277},   // 2
@@ -73,7 +73,7 @@ inline constexpr frame::Point ammeter_needle_position = {100, 137};
 inline constexpr frame::Point voltmeter_needle_position = {100, 137};
 
 // Stops beyond 35 amperes either way. x, y in face pixels; value in amperes.
-inline constexpr frame::NonlinearityEntry ammeter_table[] = {
+inline frame::NonlinearityEntry ammeter_table[] = {
     {.point = {40, 78}, .value = -40},
     {.point = {40, 78}, .value = -35},
     {.point = {100, 50}, .value = 0},
@@ -82,7 +82,7 @@ inline constexpr frame::NonlinearityEntry ammeter_table[] = {
 };
 
 // Stops below 0 and above 30 volts. x, y in face pixels; value in volts.
-inline constexpr frame::NonlinearityEntry voltmeter_table[] = {
+inline frame::NonlinearityEntry voltmeter_table[] = {
     {.point = {54, 91}, .value = -1},
     {.point = {54, 91}, .value = 0},
     {.point = {118, 69}, .value = 20},
@@ -96,7 +96,7 @@ inline constexpr frame::Point suction_needle_position = {75, 75};
 
 // From the lower left over the top to the lower right; a stop above 10 only.
 // x, y in face pixels; value in the face's units.
-inline constexpr frame::NonlinearityEntry suction_table[] = {
+inline frame::NonlinearityEntry suction_table[] = {
     {.point = {61, 133}, .value = -1},
     {.point = {46, 126}, .value = 0},
     {.point = {75, 20}, .value = 5},

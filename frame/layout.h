@@ -26,8 +26,9 @@ struct RecordLayout {
         bool operator==(const ImportEntry&) const = default;
     } import_entry;
 
+    // The host fields: two 32-bit words, then a 64-bit one after the value.
     struct Variable {
-        std::size_t size, token, value;
+        std::size_t size, token, host_fields, value, host_field;
         bool operator==(const Variable&) const = default;
     } variable;
 
@@ -77,12 +78,12 @@ struct RecordLayout {
     } sprite;
 
     struct TableEntry {
-        std::size_t size, point, value;
+        std::size_t size, point, value, host_field;
         bool operator==(const TableEntry&) const = default;
     } table_entry;
 
     struct Failure {
-        std::size_t size, key, action;
+        std::size_t size, key, action, host_word;
         bool operator==(const Failure&) const = default;
     } failure;
 
@@ -105,7 +106,7 @@ inline constexpr RecordLayout image32 = {
     .linkage = {.module_id = 0, .init = 4, .deinit = 8, .flags = 12, .priority = 16, .module_version = 20,
                 .gauges = 24},
     .import_entry = {.size = 8, .id = 0, .address = 4},
-    .variable = {.size = 28, .token = 0, .value = 12},
+    .variable = {.size = 28, .token = 0, .host_fields = 4, .value = 12, .host_field = 20},
     .gauge = {.version = 0, .name = 4, .root = 8, .lifecycle = 12, .default_width_mm = 44, .default_height = 48,
               .mouse_areas = 80, .service = 84, .user_word = 88, .parameter_text = 92, .host_area = 96},
     .element = {.kind = 0, .bitmap_id = 4, .position = 8, .pivot = 24, .owner = 32, .following = 40,
@@ -122,8 +123,8 @@ inline constexpr RecordLayout image32 = {
     .sprite = {.x_source = 60, .x_scale = 92, .y_source = 100, .y_scale = 132, .rotation_source = 140,
                .rotation_scale = 172, .texture_scale_x = 180, .texture_scale_y = 184, .x_callback = 316,
                .y_callback = 320, .rotation_callback = 324},
-    .table_entry = {.size = 24, .point = 0, .value = 8},
-    .failure = {.size = 12, .key = 0, .action = 4},
+    .table_entry = {.size = 24, .point = 0, .value = 8, .host_field = 16},
+    .failure = {.size = 12, .key = 0, .action = 4, .host_word = 8},
     .mouse_area = {.size = 44, .kind = 0, .box = 4, .cursor = 20, .tooltip_id = 24, .click_mask = 28,
                    .key_event = 32, .function = 36},
     .click = {.size = 12, .x = 0, .y = 4, .gauge = 8},
@@ -141,8 +142,11 @@ inline constexpr RecordLayout native = {
                 .gauges = offsetof(LinkageHead, gauges)},
     .import_entry = {.size = sizeof(ImportEntry), .id = offsetof(ImportEntry, id),
                      .address = offsetof(ImportEntry, address)},
-    .variable = {.size = sizeof(ModuleVariable), .token = offsetof(ModuleVariable, token),
-                 .value = offsetof(ModuleVariable, value)},
+    .variable = {.size = sizeof(ModuleVariable),
+                 .token = offsetof(ModuleVariable, token),
+                 .host_fields = offsetof(ModuleVariable, host_fields),
+                 .value = offsetof(ModuleVariable, value),
+                 .host_field = offsetof(ModuleVariable, host_field)},
     .gauge = {.version = offsetof(GaugeHeader, version),
               .name = offsetof(GaugeHeader, name),
               .root = offsetof(GaugeHeader, root),
@@ -208,10 +212,14 @@ inline constexpr RecordLayout native = {
                .x_callback = offsetof(Sprite, x_callback),
                .y_callback = offsetof(Sprite, y_callback),
                .rotation_callback = offsetof(Sprite, rotation_callback)},
-    .table_entry = {.size = sizeof(NonlinearityEntry), .point = offsetof(NonlinearityEntry, point),
-                    .value = offsetof(NonlinearityEntry, value)},
-    .failure = {.size = sizeof(FailureBinding), .key = offsetof(FailureBinding, key),
-                .action = offsetof(FailureBinding, action)},
+    .table_entry = {.size = sizeof(NonlinearityEntry),
+                    .point = offsetof(NonlinearityEntry, point),
+                    .value = offsetof(NonlinearityEntry, value),
+                    .host_field = offsetof(NonlinearityEntry, host_field)},
+    .failure = {.size = sizeof(FailureBinding),
+                .key = offsetof(FailureBinding, key),
+                .action = offsetof(FailureBinding, action),
+                .host_word = offsetof(FailureBinding, host_word)},
     .mouse_area = {.size = sizeof(MouseArea),
                    .kind = offsetof(MouseArea, kind),
                    .box = offsetof(MouseArea, box),

@@ -80,13 +80,13 @@ using ValueCallback = double(GAUGE_CALL*)(ElementHeader* element);
 struct FailureBinding {
     std::uint32_t key;  // 0 ends the list
     std::uint32_t action;
-    std::uint32_t zero;
+    std::uint32_t host_word;  // zero in the data; the host's while the gauge is in use
 };
 
 struct NonlinearityEntry {
     Point point;   // face pixels the needle points at
     double value;  // the value shown at that point
-    std::uint64_t host_field;
+    std::uint64_t host_field;  // zero in the data; the host's while the gauge is in use
 };
 
 // Drawing flags handed to the host. While the hidden bit is set the host
@@ -103,8 +103,8 @@ struct ElementHeader {
     Point pivot;
     GaugeHeader* owner;
     void* host_link;
-    ElementHeader* const* following;  // null-terminated, or null
-    const FailureBinding* failures;   // key 0 ends the list, or null
+    ElementHeader** following;  // null-terminated, or null
+    FailureBinding* failures;   // key 0 ends the list, or null
     std::uint32_t image_flags;
     std::uint32_t instrument_flags;
     std::uint32_t reserved;
@@ -119,7 +119,7 @@ struct Needle {
     ElementHeader header;
     ModuleVariable source;
     std::uint32_t zero_a[6];
-    const NonlinearityEntry* table;  // null: the value is the angle in degrees
+    NonlinearityEntry* table;  // null: the value is the angle in degrees
     std::uint32_t table_entries;
     std::uint32_t zero_b[26];
     ValueCallback callback;
@@ -143,7 +143,7 @@ template <std::uint32_t Version> struct StringOf {
     std::uint32_t character_set;
     std::uint32_t format_flags;
     std::uint32_t character_count;
-    const void* highlight_list;
+    void* highlight_list;
     std::uint32_t zero_e[3];
     ValueCallback callback;
     [[no_unique_address]] ZeroWords<Version == 800 ? 2 : 0> zero_tail;
@@ -293,8 +293,8 @@ struct Lifecycle {
 // header points here.
 struct GaugeHeader {
     std::uint32_t version;  // 700 or 800
-    const char* name;
-    ElementHeader* const* root;  // only the first slot is read
+    char* name;
+    ElementHeader** root;  // only the first slot is read
     Lifecycle lifecycle;         // version 700 only
     std::uint32_t reserved_a;
     std::uint32_t default_width_mm;
@@ -303,7 +303,7 @@ struct GaugeHeader {
     MouseArea* mouse_areas;
     GaugeServiceCallback service;
     std::uint32_t user_word;
-    const char* parameter_text;  // written by the host, or null
+    char* parameter_text;  // written by the host, or null
 };
 
 template <std::uint32_t Version> struct Gauge {
@@ -343,13 +343,27 @@ struct ImportEntry {
 
 #pragma pack(pop)
 
+// A gauge's name, kept in the module's writable data like every other
+// descriptor record (a literal would lie in read-only data):
+// `.name = gauge_name<"Airspeed_Kts">.text`.
+template <std::size_t Length> struct NameText {
+    char text[Length];
+    constexpr NameText(const char (&name)[Length])
+    {
+        for (std::size_t i = 0; i < Length; ++i) text[i] = name[i];
+    }
+};
+template <NameText Name> inline NameText gauge_name = Name;
+
 // ---------------------------------------------------------------------------
 // Layout checks. The field order holds on every target; sizes and offsets
 // are those the host reads in the 32-bit module.
 
 #if UINTPTR_MAX == 0xFFFFFFFF
 static_assert(sizeof(ModuleVariable) == 28);
+static_assert(offsetof(ModuleVariable, host_fields) == 4);
 static_assert(offsetof(ModuleVariable, value) == 12);
+static_assert(offsetof(ModuleVariable, host_field) == 20);
 
 static_assert(sizeof(ElementHeader) == 60);
 static_assert(offsetof(ElementHeader, bitmap_id) == 4);
@@ -427,7 +441,9 @@ static_assert(offsetof(Sprite, rotation_callback) == 324);
 
 static_assert(sizeof(NonlinearityEntry) == 24);
 static_assert(offsetof(NonlinearityEntry, value) == 8);
+static_assert(offsetof(NonlinearityEntry, host_field) == 16);
 static_assert(sizeof(FailureBinding) == 12);
+static_assert(offsetof(FailureBinding, host_word) == 8);
 
 static_assert(sizeof(MouseArea) == 44);
 static_assert(offsetof(MouseArea, box) == 4);

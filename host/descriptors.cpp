@@ -47,7 +47,9 @@ std::vector<FailureBinding> read_failures(const ModuleMemory& memory, Address li
         const std::uint32_t key = memory.read_u32(at + fields.key);
         if (key == 0) return bindings;
         if (bindings.size() == most_failure_bindings) refuse("failure binding list without an end");
-        bindings.push_back({.key = key, .action = memory.read_u32(at + fields.action), .zero = 0});
+        bindings.push_back({.key = key,
+                            .action = memory.read_u32(at + fields.action),
+                            .host_word = memory.read_u32(at + fields.host_word)});
     }
 }
 
@@ -64,6 +66,7 @@ void read_needle(const ModuleMemory& memory, Element& element)
     element.callbacks = {memory.read_address(at + layout.needle.callback)};
     NeedleFields needle;
     const Address table = memory.read_address(at + layout.needle.table);
+    needle.table_address = table;
     if (table != 0) {
         const std::uint32_t entries = memory.read_u32(at + layout.needle.table_entries);
         if (entries < 2 || entries > most_table_entries) {
@@ -235,15 +238,18 @@ Element read_element(const ModuleMemory& memory, Address at)
         .position = read_point(memory, at + fields.position),
         .pivot = read_point(memory, at + fields.pivot),
         .owner = memory.read_address(at + fields.owner),
-        .following = read_address_list(memory, memory.read_address(at + fields.following), most_elements,
-                                       "following list"),
-        .failures = read_failures(memory, memory.read_address(at + fields.failures)),
+        .following_list = memory.read_address(at + fields.following),
+        .following = {},
+        .failure_list = memory.read_address(at + fields.failures),
+        .failures = {},
         .image_flags = memory.read_u32(at + fields.image_flags),
         .instrument_flags = memory.read_u32(at + fields.instrument_flags),
         .sources = {},
         .callbacks = {},
         .fields = {},
     };
+    element.following = read_address_list(memory, element.following_list, most_elements, "following list");
+    element.failures = read_failures(memory, element.failure_list);
     switch (element.kind) {
     case ElementKind::static_image:
         break;
@@ -308,6 +314,7 @@ GaugeDescription read_gauge(const ModuleMemory& memory, Address header)
             .address = header,
             .version = memory.read_u32(header + fields.version),
             .name = gauge_name,
+            .name_address = name,
             .root_slot = memory.read_address(header + fields.root),
             .root = 0,
             .lifecycle = {},
@@ -360,6 +367,43 @@ ModuleDescription read_module(const ModuleMemory& memory, Address linkage, Addre
     }
     for (const Address header : module.linkage.gauges) module.gauges.push_back(read_gauge(memory, header));
     return module;
+}
+
+std::vector<DescriptorRecord> descriptor_records(const GaugeDescription& gauge, const RecordLayout& layout)
+{
+    using Record = DescriptorRecord;
+    const std::size_t host_words = gauge.host_area.size();
+    std::vector<Record> records = {
+        {Record::gauge_header, gauge.address, layout.gauge.host_area + 4 * host_words},
+        {Record::name, gauge.name_address, gauge.name.size() + 1},
+        {Record::root_slot, gauge.root_slot, layout.pointer},
+        {Record::mouse_areas, gauge.mouse_areas.front().address, gauge.mouse_areas.size() * layout.mouse_area.size},
+    };
+    for (const ElementInTree& in_tree : gauge.elements) {
+        const Element& element = in_tree.element;
+        records.push_back({Record::element, element.address, layout.element.instrument_flags + 8});
+        if (element.following_list != 0) {
+            records.push_back({Record::following_list, element.following_list,
+                               (element.following.size() + 1) * layout.pointer});
+        }
+        if (element.failure_list != 0) {
+            records.push_back({Record::failure_list, element.failure_list,
+                               (element.failures.size() + 1) * layout.failure.size});
+        }
+        const auto* needle = std::get_if<NeedleFields>(&element.fields);
+        if (needle && needle->table_address != 0) {
+            records.push_back({Record::table, needle->table_address, needle->table.size() * layout.table_entry.size});
+        }
+    }
+    return records;
+}
+
+const char* record_kind_name(DescriptorRecord::Kind kind)
+{
+    static const char* const names[descriptor_record_kinds] = {
+        "gauge header", "name", "root slot", "element", "following list", "failure binding list",
+        "nonlinearity table", "mouse area list"};
+    return names[kind];
 }
 
 }  // namespace host

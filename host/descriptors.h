@@ -55,6 +55,7 @@ struct TableEntry {
 };
 
 struct NeedleFields {
+    Address table_address;  // 0: none
     std::vector<TableEntry> table;  // empty: the value is the angle in degrees
 };
 
@@ -106,7 +107,9 @@ struct Element {
     frame::Point position;
     frame::Point pivot;
     Address owner;
+    Address following_list;  // 0: none
     std::vector<Address> following;  // the following list's entries, without its null end
+    Address failure_list;  // 0: none
     std::vector<frame::FailureBinding> failures;  // without the ending record
     std::uint32_t image_flags;
     std::uint32_t instrument_flags;
@@ -141,6 +144,7 @@ struct GaugeDescription {
     Address address;
     std::uint32_t version;
     std::string name;
+    Address name_address;
     Address root_slot;
     Address root;
     std::array<Address, 7> lifecycle;  // version 700 only
@@ -176,5 +180,20 @@ ModuleDescription read_module(const ModuleMemory& memory, Address linkage, Addre
 
 // The addresses of the elements in drawing order, with their depths.
 std::vector<std::pair<Address, int>> element_tree(const ModuleMemory& memory, Address root);
+
+// Every record of a gauge's descriptors, where it lies and how many bytes
+// it holds (an element: its header).
+struct DescriptorRecord {
+    enum Kind { gauge_header, name, root_slot, element, following_list, failure_list, table, mouse_areas };
+    Kind kind;
+    Address address;
+    std::size_t size;
+};
+inline constexpr std::size_t descriptor_record_kinds = 8;
+
+std::vector<DescriptorRecord> descriptor_records(const GaugeDescription& gauge, const frame::RecordLayout& layout);
+
+// "nonlinearity table", for messages.
+const char* record_kind_name(DescriptorRecord::Kind kind);
 
 }  // namespace host

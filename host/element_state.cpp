@@ -105,7 +105,9 @@ Shows string_shows(const Element& string, const Evaluation& evaluation, TextBuff
 {
     const StringFields& fields = string.as<StringFields>();
     const Address buffer = buffers.buffer_for(string);
-    evaluation.space.write_address(string.address + evaluation.space.layout().string.text, buffer);
+    ModuleSpace& space = evaluation.space;
+    writing_record([&] { return "string element at " + hex_address(string.address); },
+                   [&] { space.write_address(string.address + space.layout().string.text, buffer); });
     const double value = evaluation.axis_value(string, 0);
     return StringShows{.text = evaluation.space.read_text(buffer, fields.character_count), .value = value};
 }
@@ -184,11 +186,23 @@ Shows element_shows(const Element& element, const Evaluation& evaluation, TextBu
     return StaticImageShows{};
 }
 
-std::vector<FailureBinding> active_bindings(const Element& element, const std::set<std::uint32_t>& active_failures)
+// The bindings whose failure is active. The host word of each binding says
+// whether its failure is active (1) or not (0).
+std::vector<FailureBinding> active_bindings(ModuleSpace& space, const Element& element,
+                                            const std::set<std::uint32_t>& active_failures)
 {
+    const RecordLayout::Failure& fields = space.layout().failure;
     std::vector<FailureBinding> bindings;
-    for (const FailureBinding& binding : element.failures) {
-        if (active_failures.count(binding.key)) bindings.push_back(binding);
+    for (std::size_t i = 0; i < element.failures.size(); ++i) {
+        FailureBinding binding = element.failures[i];
+        const std::uint32_t active = active_failures.count(binding.key);
+        if (binding.host_word != active) {
+            const Address host_word = element.failure_list + i * fields.size + fields.host_word;
+            writing_record([&] { return "failure binding list at " + hex_address(element.failure_list); },
+                           [&] { space.write_u32(host_word, active); });
+            binding.host_word = active;
+        }
+        if (active) bindings.push_back(binding);
     }
     return bindings;
 }
@@ -205,6 +219,22 @@ Address TextBuffers::buffer_for(const Element& string)
     Address& buffer = buffers_[string.address];
     if (buffer == 0) buffer = space_.allocate(string.as<StringFields>().character_count + 1);
     return buffer;
+}
+
+void write_table_headings(ModuleSpace& space, const GaugeDescription& gauge)
+{
+    const RecordLayout::TableEntry& fields = space.layout().table_entry;
+    for (const ElementInTree& in_tree : gauge.elements) {
+        const auto* needle = std::get_if<NeedleFields>(&in_tree.element.fields);
+        if (!needle) continue;
+        for (std::size_t i = 0; i < needle->table.size(); ++i) {
+            const Address entry = needle->table_address + i * fields.size;
+            const double heading = heading_to(in_tree.element.position, needle->table[i].point);
+            writing_record(
+                [&] { return "nonlinearity table entry " + std::to_string(i) + " at " + hex_address(entry); },
+                [&] { space.write_f64(entry + fields.host_field, heading); });
+        }
+    }
 }
 
 bool ElementState::has_failure_action(std::uint32_t action) const
@@ -224,7 +254,7 @@ std::vector<ElementState> update_elements(ModuleSpace& space, Address root, cons
                               .hidden = false,
                               .failures = {},
                               .shows = StaticImageShows{}};
-        state.failures = active_bindings(state.element, active_failures);
+        state.failures = active_bindings(space, state.element, active_failures);
         const Evaluation evaluation = {
             .space = space, .variables = variables, .zeroed = state.has_failure_action(failure_zeroes)};
         state.shows = element_shows(state.element, evaluation, buffers);

@@ -122,6 +122,10 @@ private:
     std::map<Address, Address> buffers_;  // string element -> its buffer
 };
 
+// Fills the host field of every needle table entry with the heading at which
+// the needle points there: degrees, clockwise from straight up.
+void write_table_headings(ModuleSpace& space, const GaugeDescription& gauge);
+
 // Updates every element of the gauge whose root element is `root` and
 // returns what each shows, in drawing order. Runs the gauge's value
 // callbacks. `previous` is what the elements showed at the gauge's last

@@ -65,13 +65,16 @@ std::array<std::uint32_t, 2> PlacedGauge::host_area_words() const
 void PlacedGauge::bind() const
 {
     ModuleSpace& space = module_.space();
-    space.write_address(description_.address + space.layout().gauge.parameter_text, parameter_text_);
+    const Address text_field = description_.address + space.layout().gauge.parameter_text;
+    writing_record([&] { return "gauge header at " + hex_address(description_.address); },
+                   [&] { space.write_address(text_field, parameter_text_); });
 }
 
 void PlacedGauge::reread()
 {
     description_ = read_gauge(module_.space(), description_.address);
     mouse_ = MouseMap(description_.mouse_areas);
+    write_table_headings(module_.space(), description_);
 }
 
 Host::Host(TokenTable tokens) : variables_(tokens), services_(variables_) {}

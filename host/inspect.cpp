@@ -4,6 +4,7 @@
 #include "host/descriptors.h"
 #include "host/emulated/pe_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,6 +67,30 @@ const char* area_name(AreaKind kind)
     return names[static_cast<std::uint32_t>(kind)];
 }
 
+// Which section holds each descriptor record, and which records lie where
+// the host cannot write.
+void place_records(const emulated::PeImage& image, InspectedModule& module)
+{
+    const RecordLayout& layout = frame::image32;
+    for (const GaugeDescription& gauge : module.gauges) {
+        for (const DescriptorRecord& record : descriptor_records(gauge, layout)) {
+            const Address rva = record.address - image.preferred_base();
+            const auto section = std::find_if(image.sections().begin(), image.sections().end(), [&](const auto& s) {
+                return rva >= s.start && rva + record.size <= Address(s.start) + s.size;
+            });
+            const bool found = section != image.sections().end();
+            const std::string name = found ? section->name : "outside every section";
+            ++module.record_sections[record.kind][name];
+            if (!found || !section->writable) {
+                module.read_only_records.push_back(
+                    "gauge " + gauge.name + ": its " + record_kind_name(record.kind) + " at " +
+                    hex_address(record.address) + " lies in " +
+                    (found ? "the read-only section " + name : "no section") + ", where the host writes its fields");
+            }
+        }
+    }
+}
+
 std::string format(const char* pattern, auto... values)
 {
     char text[256];
@@ -85,12 +110,16 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
         };
         ModuleDescription description =
             read_module(LaidOutImage(image), export_address("Linkage"), export_address("ImportTable"));
-        return {
+        InspectedModule module = {
             .image_base = image.preferred_base(),
             .linkage = std::move(description.linkage),
             .gauges = std::move(description.gauges),
             .imports = imported_dlls(image),
+            .record_sections = {},
+            .read_only_records = {},
         };
+        place_records(image, module);
+        return module;
     } catch (const DescriptorError& error) {
         refuse(error.what());
     } catch (const ModuleFault& error) {
@@ -120,6 +149,16 @@ std::string describe(const InspectedModule& module)
     out << "imports:";
     for (const std::string& dll : module.imports) out << ' ' << dll;
     out << '\n';
+
+    out << "descriptor records by section:\n";
+    for (std::size_t kind = 0; kind < descriptor_record_kinds; ++kind) {
+        out << "  " << record_kind_name(static_cast<DescriptorRecord::Kind>(kind)) << "s:";
+        const auto& sections = module.record_sections[kind];
+        if (sections.empty()) out << " none";
+        for (const auto& [section, count] : sections) out << format(" %s (%zu)", section.c_str(), count);
+        out << '\n';
+    }
+    for (const std::string& problem : module.read_only_records) out << "  read-only: " << problem << '\n';
 
     for (const GaugeDescription& gauge : module.gauges) {
         out << format("\ngauge %s: version %u, default width %u mm, service callback %s\n", gauge.name.c_str(),

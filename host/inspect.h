@@ -6,7 +6,9 @@
 
 #include "host/descriptors.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,12 @@ struct InspectedModule {
     Linkage linkage;
     std::vector<GaugeDescription> gauges;
     std::vector<std::string> imports;  // DLL names as the file spells them
+    // Per kind of descriptor record: the sections that hold them, each with
+    // how many records of the kind it holds.
+    std::array<std::map<std::string, std::size_t>, descriptor_record_kinds> record_sections;
+    // One line per descriptor record in a section the loader maps read-only,
+    // where the host cannot write its fields: such a module is not sound.
+    std::vector<std::string> read_only_records;
 };
 
 // Throws InspectError.

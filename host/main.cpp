@@ -189,8 +189,13 @@ int main(int argc, char** argv)
     CLI11_PARSE(app, argc, argv);
     if (*inspect) {
         try {
-            std::fputs(host::describe(host::inspect_module_file(inspected)).c_str(), stdout);
-            return 0;
+            const host::InspectedModule module = host::inspect_module_file(inspected);
+            std::fputs(host::describe(module).c_str(), stdout);
+            if (module.read_only_records.empty()) return 0;
+            std::fprintf(stderr, "gaugehost: %s: not sound: %s%s\n", inspected.c_str(),
+                         module.read_only_records.front().c_str(),
+                         module.read_only_records.size() > 1 ? " (and more, listed above)" : "");
+            return 1;
         } catch (const host::InspectError& error) {
             std::fprintf(stderr, "gaugehost: %s: not a 32-bit gauge module: %s\n", inspected.c_str(), error.what());
             return 1;

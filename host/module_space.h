@@ -35,6 +35,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Runs the host's write into one of the module's records; a fault names the
+// record that `record()` describes ("nonlinearity table entry 2 at 0x62001230").
+template <typename Record, typename Write> void writing_record(Record record, Write write)
+{
+    try {
+        write();
+    } catch (const ModuleFault& fault) {
+        throw ModuleFault(record() + ": " + fault.what());
+    }
+}
+
 // Read-only access to a module's records: a loaded module, or a module file
 // read without loading it.
 class ModuleMemory {

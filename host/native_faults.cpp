@@ -1,7 +1,5 @@
 #include "host/native_faults.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <signal.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -151,7 +149,7 @@ struct FaultSignals {
 };
 
 FaultGuard::FaultGuard(Leave leave, const char* what, Address at, const std::string& module,
-                       std::span<const CodeRange> code)
+                       std::span<const MemoryRange> code)
     : leave_(leave), what_(what), at_(at), module_(module), code_(code), outer_(innermost)
 {
     FaultSignals::install();
@@ -167,7 +165,7 @@ bool FaultGuard::may_leave(Address instruction) const
 {
     if (leave_ != Leave::in_code) return leave_ == Leave::always;
     return std::any_of(code_.begin(), code_.end(),
-                       [&](const CodeRange& range) { return instruction >= range.begin && instruction < range.end; });
+                       [&](const MemoryRange& range) { return instruction >= range.start && instruction < range.end; });
 }
 
 std::string FaultGuard::fault() const
@@ -195,31 +193,6 @@ std::string FaultGuard::fault() const
     default:
         return "executed an invalid instruction at " + hex_address(instruction_);
     }
-}
-
-std::vector<CodeRange> code_ranges(void* library)
-{
-    struct Search {
-        ElfW(Addr) base;
-        std::vector<CodeRange> ranges;
-    } search = {};
-    link_map* map = nullptr;
-    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
-    search.base = map->l_addr;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* data) {
-            auto& search = *static_cast<Search*>(data);
-            if (info->dlpi_addr != search.base) return 0;
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
-                const Address begin = info->dlpi_addr + segment.p_vaddr;
-                search.ranges.push_back({begin, begin + segment.p_memsz});
-            }
-            return 1;
-        },
-        &search);
-    return search.ranges;
 }
 
 }  // namespace host

@@ -17,13 +17,13 @@
 #include <csetjmp>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace host {
 
-// Where a loaded module's code lies.
-struct CodeRange {
-    Address begin, end;
+// A run of a module's memory, [start, end).
+struct MemoryRange {
+    Address start;
+    Address end;
 };
 
 class FaultGuard {
@@ -34,7 +34,7 @@ public:
     // `module` is the module file's path. With Leave::in_code only a fault
     // whose instruction lies in `code` is left.
     FaultGuard(Leave leave, const char* what, Address at, const std::string& module,
-               std::span<const CodeRange> code = {});
+               std::span<const MemoryRange> code = {});
     ~FaultGuard();
     FaultGuard(const FaultGuard&) = delete;
     FaultGuard& operator=(const FaultGuard&) = delete;
@@ -56,7 +56,7 @@ private:
     const char* what_;
     Address at_;
     const std::string& module_;
-    std::span<const CodeRange> code_;
+    std::span<const MemoryRange> code_;
     FaultGuard* outer_;
 
     // Filled by the signal handler.
@@ -66,8 +66,5 @@ private:
     Address instruction_ = 0;
     unsigned long long error_ = 0;  // the processor's page fault error code
 };
-
-// Where the module loaded from `library` (a dlopen handle) keeps its code.
-std::vector<CodeRange> code_ranges(void* library);
 
 }  // namespace host

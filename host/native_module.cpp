@@ -6,6 +6,7 @@
 #include "win32/native.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <array>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -27,6 +29,49 @@ template <typename Form> Form function_at(Address at)
 Address address_of(const void* pointer)
 {
     return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+// The ranges of a loaded library's segments that `wanted` picks.
+template <typename Wanted> std::vector<MemoryRange> segments_of(void* library, Wanted wanted)
+{
+    struct Search {
+        ElfW(Addr) base;
+        Wanted wanted;
+        std::vector<MemoryRange> ranges;
+    } search = {.base = 0, .wanted = wanted, .ranges = {}};
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
+    search.base = map->l_addr;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& search = *static_cast<Search*>(data);
+            if (info->dlpi_addr != search.base) return 0;
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                const Address start = info->dlpi_addr + segment.p_vaddr;
+                if (search.wanted(segment)) search.ranges.push_back({start, start + segment.p_memsz});
+            }
+            return 1;
+        },
+        &search);
+    return search.ranges;
+}
+
+// The parts of a loaded library that its process cannot write: segments
+// loaded without write access, and the part made read-only once relocated.
+std::vector<MemoryRange> read_only_ranges(void* library)
+{
+    return segments_of(library, [](const ElfW(Phdr)& segment) {
+        return (segment.p_type == PT_LOAD && !(segment.p_flags & PF_W)) || segment.p_type == PT_GNU_RELRO;
+    });
+}
+
+// Where a loaded library's code lies.
+std::vector<MemoryRange> code_ranges(void* library)
+{
+    return segments_of(library, [](const ElfW(Phdr)& segment) {
+        return segment.p_type == PT_LOAD && (segment.p_flags & PF_X);
+    });
 }
 
 class NativeModule;
@@ -48,7 +93,10 @@ private:
 
 class NativeModule final : public ModuleBackend {
 public:
-    NativeModule(std::string path, void* library) : path_(std::move(path)), library_(library), code_(code_ranges(library)) {}
+    NativeModule(std::string path, void* library)
+        : path_(std::move(path)), library_(library), code_(code_ranges(library)), read_only_(read_only_ranges(library))
+    {
+    }
 
     ~NativeModule() override
     {
@@ -69,8 +117,15 @@ public:
         std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
     }
 
+    // A write into the library's read-only memory is refused by name.
     void write(Address at, const void* in, std::size_t size) override
     {
+        for (const MemoryRange& range : read_only_) {
+            if (at < range.end && at + size > range.start) {
+                throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
+                                  " into read-only memory");
+            }
+        }
         FaultGuard guard(FaultGuard::Leave::always, "write", at, path_);
         if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
             throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
@@ -157,7 +212,8 @@ private:
 
     std::string path_;
     void* library_;
-    std::vector<CodeRange> code_;
+    std::vector<MemoryRange> code_;
+    std::vector<MemoryRange> read_only_;
     std::set<void*> blocks_;
     PanelServices* services_ = nullptr;
 };

@@ -21,14 +21,30 @@ void VariableStore::set_value(std::uint32_t token, HostValue value)
 
 void VariableStore::fill(ModuleSpace& space, Address variable, bool zeroed) const
 {
+    writing_record([&] { return "module variable at " + hex_address(variable); },
+                   [&] { write_value(space, variable, zeroed); });
+}
+
+// The host's fields keep the form of the value (0 none, then the order of
+// HostValue's forms from 1), how often the record was looked up, and the
+// value it held before this lookup, by which a change shows.
+void VariableStore::write_value(ModuleSpace& space, Address variable, bool zeroed) const
+{
     const frame::RecordLayout::Variable& fields = space.layout().variable;
     const Address value_field = variable + fields.value;
+    std::uint64_t before = 0;
+    space.read(value_field, &before, sizeof before);
+    const std::uint32_t lookups = space.read_u32(variable + fields.host_fields + 4) + 1;
     const std::uint64_t nothing = 0;
     space.write(value_field, &nothing, sizeof nothing);
 
     const std::uint32_t token = space.read_u32(variable + fields.token);
-    const auto found = values_.find(token);
-    if (token == 0 || found == values_.end()) return;
+    const auto found = token == 0 ? values_.end() : values_.find(token);
+    const std::uint32_t form = found == values_.end() ? 0 : static_cast<std::uint32_t>(found->second.index()) + 1;
+    const std::uint32_t host_fields[] = {form, lookups};
+    space.write(variable + fields.host_fields, host_fields, sizeof host_fields);
+    space.write(variable + fields.host_field, &before, sizeof before);
+    if (form == 0) return;
     const HostValue& value = found->second;
     if (const auto* number = std::get_if<double>(&value)) {
         space.write_f64(value_field, zeroed ? 0.0 : *number);

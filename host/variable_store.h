@@ -28,7 +28,8 @@ public:
     void clear(std::uint32_t token) { values_.erase(token); }
 
     // Writes the token's current value into the value field of the module
-    // variable record at `variable`, in the token's own form. `zeroed`: as
+    // variable record at `variable`, in the token's own form, and fills the
+    // record's host fields. `zeroed`: as
     // though every token read 0 in its own form (a text reads empty).
     // A text lies in the module's memory and stays there while the module
     // is loaded.
@@ -42,6 +43,7 @@ public:
     void forget(const ModuleSpace& space);
 
 private:
+    void write_value(ModuleSpace& space, Address variable, bool zeroed) const;
     Address text_in(ModuleSpace& space, const std::string& text) const;
 
     TokenTable tokens_;

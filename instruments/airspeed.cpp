@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint32_t indicated_airspeed_knots = 61;
 constexpr std::uint32_t airspeed_tooltip = 43778;
 
-const FailureBinding needle_failures[] = {
+FailureBinding needle_failures[] = {
     {.key = 6, .action = 1},
     {.key = 3, .action = 2},
     {.key = 0},
@@ -34,7 +34,7 @@ StaticImage kts_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const kts_after_needle[] = {&kts_cover.header, nullptr};
+ElementHeader* kts_after_needle[] = {&kts_cover.header, nullptr};
 
 Needle kts_needle = {
     .header = {
@@ -51,7 +51,7 @@ Needle kts_needle = {
     .table = airspeed_knots_dial,
     .table_entries = std::size(airspeed_knots_dial),
 };
-ElementHeader* const kts_after_face[] = {&kts_needle.header, nullptr};
+ElementHeader* kts_after_face[] = {&kts_needle.header, nullptr};
 
 StaticImage kts_face = {
     .header = {
@@ -63,7 +63,7 @@ StaticImage kts_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const kts_root[] = {&kts_face.header};
+ElementHeader* kts_root[] = {&kts_face.header};
 
 // --- Airspeed_Mph ----------------------------------------------------------
 
@@ -76,7 +76,7 @@ StaticImage mph_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const mph_after_needle[] = {&mph_cover.header, nullptr};
+ElementHeader* mph_after_needle[] = {&mph_cover.header, nullptr};
 
 Needle mph_needle = {
     .header = {
@@ -93,7 +93,7 @@ Needle mph_needle = {
     .table = airspeed_mph_dial,
     .table_entries = std::size(airspeed_mph_dial),
 };
-ElementHeader* const mph_after_face[] = {&mph_needle.header, nullptr};
+ElementHeader* mph_after_face[] = {&mph_needle.header, nullptr};
 
 StaticImage mph_face = {
     .header = {
@@ -105,14 +105,14 @@ StaticImage mph_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const mph_root[] = {&mph_face.header};
+ElementHeader* mph_root[] = {&mph_face.header};
 
 }  // namespace
 
 Gauge<800> airspeed_kts_gauge = {
     .header = {
         .version = 800,
-        .name = "Airspeed_Kts",
+        .name = gauge_name<"Airspeed_Kts">.text,
         .root = kts_root,
         .default_width_mm = 100,
         .mouse_areas = airspeed_mouse,
@@ -122,7 +122,7 @@ Gauge<800> airspeed_kts_gauge = {
 Gauge<800> airspeed_mph_gauge = {
     .header = {
         .version = 800,
-        .name = "Airspeed_Mph",
+        .name = gauge_name<"Airspeed_Mph">.text,
         .root = mph_root,
         .default_width_mm = 100,
         .mouse_areas = airspeed_mouse,

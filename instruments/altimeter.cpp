@@ -46,7 +46,7 @@ double GAUGE_CALL millibar_scale(ElementHeader* element)
 
 // --- Elements, from the top of the drawing order down to the face ------------
 
-const FailureBinding pointer_failures[] = {
+FailureBinding pointer_failures[] = {
     {.key = 3, .action = 1},
     {.key = 7, .action = 1},
     {.key = 0},
@@ -65,7 +65,7 @@ Needle knob = {
     .table = altimeter_knob_table,
     .table_entries = std::size(altimeter_knob_table),
 };
-ElementHeader* const after_cover[] = {&knob.header, nullptr};
+ElementHeader* after_cover[] = {&knob.header, nullptr};
 
 StaticImage cover = {
     .header = {
@@ -77,7 +77,7 @@ StaticImage cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_hundreds[] = {&cover.header, nullptr};
+ElementHeader* after_hundreds[] = {&cover.header, nullptr};
 
 Needle hundreds = {
     .header = {
@@ -94,7 +94,7 @@ Needle hundreds = {
     .table = altimeter_hundreds_table,
     .table_entries = std::size(altimeter_hundreds_table),
 };
-ElementHeader* const after_thousands[] = {&hundreds.header, nullptr};
+ElementHeader* after_thousands[] = {&hundreds.header, nullptr};
 
 Needle thousands = {
     .header = {
@@ -111,7 +111,7 @@ Needle thousands = {
     .table = altimeter_thousands_table,
     .table_entries = std::size(altimeter_thousands_table),
 };
-ElementHeader* const after_ten_thousands[] = {&thousands.header, nullptr};
+ElementHeader* after_ten_thousands[] = {&thousands.header, nullptr};
 
 Needle ten_thousands = {
     .header = {
@@ -128,7 +128,7 @@ Needle ten_thousands = {
     .table = altimeter_ten_thousands_table,
     .table_entries = std::size(altimeter_ten_thousands_table),
 };
-ElementHeader* const after_millibar_disc[] = {&ten_thousands.header, nullptr};
+ElementHeader* after_millibar_disc[] = {&ten_thousands.header, nullptr};
 
 // Turns 2 degrees per millibar.
 Sprite millibar_disc = {
@@ -148,7 +148,7 @@ Sprite millibar_disc = {
     .texture_scale_y = 1.0f,
     .rotation_callback = millibar_scale,
 };
-ElementHeader* const after_inch_disc[] = {&millibar_disc.header, nullptr};
+ElementHeader* after_inch_disc[] = {&millibar_disc.header, nullptr};
 
 // Turns 120 degrees per inch of mercury.
 Sprite inch_disc = {
@@ -168,7 +168,7 @@ Sprite inch_disc = {
     .texture_scale_y = 1.0f,
     .rotation_callback = inch_scale,
 };
-ElementHeader* const after_face[] = {&inch_disc.header, nullptr};
+ElementHeader* after_face[] = {&inch_disc.header, nullptr};
 
 StaticImage face = {
     .header = {
@@ -180,7 +180,7 @@ StaticImage face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const altimeter_root[] = {&face.header};
+ElementHeader* altimeter_root[] = {&face.header};
 
 // Boxes are x, y, width, height; a child's box is relative to its parent's.
 MouseArea altimeter_mouse[] = {
@@ -200,7 +200,7 @@ MouseArea altimeter_mouse[] = {
 Gauge<800> altimeter_gauge = {
     .header = {
         .version = 800,
-        .name = "Altimeter",
+        .name = gauge_name<"Altimeter">.text,
         .root = altimeter_root,
         .default_width_mm = 100,
         .mouse_areas = altimeter_mouse,

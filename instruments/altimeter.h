@@ -13,15 +13,15 @@ inline constexpr frame::Point altimeter_pointer_position = {141, 140};
 
 // Half a turn per table span, and on at the same rate past it.
 // x, y in face pixels; value in feet.
-inline constexpr frame::NonlinearityEntry altimeter_ten_thousands_table[] = {
+inline frame::NonlinearityEntry altimeter_ten_thousands_table[] = {
     {.point = {141, 90}, .value = 0},
     {.point = {141, 190}, .value = 50000},
 };
-inline constexpr frame::NonlinearityEntry altimeter_thousands_table[] = {
+inline frame::NonlinearityEntry altimeter_thousands_table[] = {
     {.point = {141, 90}, .value = 0},
     {.point = {141, 190}, .value = 5000},
 };
-inline constexpr frame::NonlinearityEntry altimeter_hundreds_table[] = {
+inline frame::NonlinearityEntry altimeter_hundreds_table[] = {
     {.point = {141, 90}, .value = 0},
     {.point = {141, 190}, .value = 500},
 };
@@ -29,7 +29,7 @@ inline constexpr frame::NonlinearityEntry altimeter_hundreds_table[] = {
 // The setting knob turns about this face pixel, half a turn per 57 mb.
 inline constexpr frame::Point altimeter_knob_position = {33, 246};
 // x, y in face pixels; value in millibars.
-inline constexpr frame::NonlinearityEntry altimeter_knob_table[] = {
+inline frame::NonlinearityEntry altimeter_knob_table[] = {
     {.point = {61, 246}, .value = 1013},
     {.point = {5, 246}, .value = 1070},
 };

@@ -31,14 +31,14 @@ double GAUGE_CALL pitch_limit(ElementHeader* element)
 
 // --- Elements, from the top of the drawing order down to the face ------------
 
-const FailureBinding gyro_failures[] = {
+FailureBinding gyro_failures[] = {
     {.key = 8, .action = 0},
     {.key = 2, .action = 0},
     {.key = 4, .action = 0},
     {.key = 0},
 };
 
-ElementHeader* const nothing_after_cover[] = {nullptr};
+ElementHeader* nothing_after_cover[] = {nullptr};
 
 StaticImage cover = {
     .header = {
@@ -50,7 +50,7 @@ StaticImage cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_symbol[] = {&cover.header, nullptr};
+ElementHeader* after_symbol[] = {&cover.header, nullptr};
 
 // Rises 0.2 pixel per unit of the host's setting.
 Slider symbol = {
@@ -65,7 +65,7 @@ Slider symbol = {
     .x = {.scale = 0.0},
     .y = {.source = {.token = symbol_height}, .scale = -0.2},
 };
-ElementHeader* const after_bank_pointer[] = {&symbol.header, nullptr};
+ElementHeader* after_bank_pointer[] = {&symbol.header, nullptr};
 
 Needle bank_pointer = {
     .header = {
@@ -82,7 +82,7 @@ Needle bank_pointer = {
     .table = attitude_bank_table,
     .table_entries = std::size(attitude_bank_table),
 };
-ElementHeader* const after_card[] = {&bank_pointer.header, nullptr};
+ElementHeader* after_card[] = {&bank_pointer.header, nullptr};
 
 // Turns clockwise with the bank, one degree per degree, like the pointer.
 Sprite card = {
@@ -103,7 +103,7 @@ Sprite card = {
     .texture_scale_y = attitude_card_height_scale,
     .y_callback = pitch_limit,
 };
-ElementHeader* const after_face[] = {&card.header, nullptr};
+ElementHeader* after_face[] = {&card.header, nullptr};
 
 StaticImage face = {
     .header = {
@@ -115,7 +115,7 @@ StaticImage face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const attitude_root[] = {&face.header};
+ElementHeader* attitude_root[] = {&face.header};
 
 // Boxes are x, y, width, height on the gauge.
 MouseArea attitude_mouse[] = {
@@ -135,7 +135,7 @@ MouseArea attitude_mouse[] = {
 Gauge<800> attitude_gauge = {
     .header = {
         .version = 800,
-        .name = "Attitude",
+        .name = gauge_name<"Attitude">.text,
         .root = attitude_root,
         .default_width_mm = 100,
         .mouse_areas = attitude_mouse,

@@ -21,7 +21,7 @@ inline constexpr float attitude_card_height_scale = 0.8f;
 // straight up at bank 0.
 inline constexpr frame::Point attitude_bank_position = {125, 125};
 // x, y in face pixels; value in degrees of bank.
-inline constexpr frame::NonlinearityEntry attitude_bank_table[] = {
+inline frame::NonlinearityEntry attitude_bank_table[] = {
     {.point = {175, 125}, .value = -90},
     {.point = {75, 125}, .value = 90},
 };

@@ -128,7 +128,7 @@ constexpr std::uint32_t red = 0x0000FF;
 constexpr std::uint32_t black = 0x000000;
 constexpr std::uint32_t white = 0xFFFFFF;
 
-const FailureBinding text_failures[] = {
+FailureBinding text_failures[] = {
     {.key = 21, .action = 3},
     {.key = 0},
 };
@@ -183,7 +183,7 @@ Icon selector = {
     .callback = source_selector,
 };
 
-ElementHeader* const on_face[] = {
+ElementHeader* on_face[] = {
     &distance_string.header,
     &speed_string.header,
     &time_string.header,
@@ -204,7 +204,7 @@ StaticImage face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const readout_root[] = {&face.header};
+ElementHeader* readout_root[] = {&face.header};
 
 // Boxes are x, y, width, height; a child's box is relative to its parent's.
 MouseArea readout_mouse[] = {
@@ -222,7 +222,7 @@ MouseArea readout_mouse[] = {
 Gauge<800> distance_readout_gauge = {
     .header = {
         .version = 800,
-        .name = "Bendix_DME",
+        .name = gauge_name<"Bendix_DME">.text,
         .root = readout_root,
         .default_width_mm = 100,
         .mouse_areas = readout_mouse,

@@ -39,7 +39,7 @@ double GAUGE_CALL heading_bug(ElementHeader* element)
 
 // --- Directionnal_Gyro, from the top of the drawing order down to the face ------
 
-const FailureBinding gyro_failures[] = {
+FailureBinding gyro_failures[] = {
     {.key = 20, .action = 1},
     {.key = 11, .action = 1},
     {.key = 0},
@@ -59,7 +59,7 @@ Needle bug_knob = {
     .table = gyro_bug_knob_table,
     .table_entries = std::size(gyro_bug_knob_table),
 };
-ElementHeader* const after_adjustment_knob[] = {&bug_knob.header, nullptr};
+ElementHeader* after_adjustment_knob[] = {&bug_knob.header, nullptr};
 
 Needle adjustment_knob = {
     .header = {
@@ -75,7 +75,7 @@ Needle adjustment_knob = {
     .table = gyro_adjustment_knob_table,
     .table_entries = std::size(gyro_adjustment_knob_table),
 };
-ElementHeader* const after_gyro_cover[] = {&adjustment_knob.header, nullptr};
+ElementHeader* after_gyro_cover[] = {&adjustment_knob.header, nullptr};
 
 StaticImage gyro_cover = {
     .header = {
@@ -87,7 +87,7 @@ StaticImage gyro_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_bug[] = {&gyro_cover.header, nullptr};
+ElementHeader* after_bug[] = {&gyro_cover.header, nullptr};
 
 // No table: the value is the bug's clockwise angle from the top.
 Needle bug = {
@@ -104,7 +104,7 @@ Needle bug = {
     .source = {.token = heading_bug_setting},
     .callback = heading_bug,
 };
-ElementHeader* const after_card[] = {&bug.header, nullptr};
+ElementHeader* after_card[] = {&bug.header, nullptr};
 
 // Turns counterclockwise one degree per degree of heading.
 Sprite card = {
@@ -124,7 +124,7 @@ Sprite card = {
     .texture_scale_x = 1.0f,
     .texture_scale_y = 1.0f,
 };
-ElementHeader* const after_gyro_face[] = {&card.header, nullptr};
+ElementHeader* after_gyro_face[] = {&card.header, nullptr};
 
 StaticImage gyro_face = {
     .header = {
@@ -138,8 +138,8 @@ StaticImage gyro_face = {
 };
 // The root slot with the gauge's name right after it; the host reads the
 // one slot only.
-const struct {
-    ElementHeader* const root;
+struct {
+    ElementHeader* root;
     char name[sizeof "Directionnal_Gyro"];
 } gyro_root_and_name = {&gyro_face.header, "Directionnal_Gyro"};
 
@@ -166,7 +166,7 @@ MouseArea gyro_mouse[] = {
 
 // --- Both strips -------------------------------------------------------------------
 
-const FailureBinding strip_failures[] = {
+FailureBinding strip_failures[] = {
     {.key = 12, .action = 0},
     {.key = 0},
 };
@@ -186,7 +186,7 @@ Needle gyro_compass_knob = {
     .table = gyro_compass_knob_table,
     .table_entries = std::size(gyro_compass_knob_table),
 };
-ElementHeader* const after_gyro_compass_strip[] = {&gyro_compass_knob.header, nullptr};
+ElementHeader* after_gyro_compass_strip[] = {&gyro_compass_knob.header, nullptr};
 
 MovingImage gyro_compass_strip = {
     .header = {
@@ -201,7 +201,7 @@ MovingImage gyro_compass_strip = {
     .x = {.source = {.token = gyro_heading}, .minimum = heading_strip_minimum, .maximum = heading_strip_maximum},
     .y = {.minimum = 360, .maximum = 360},
 };
-ElementHeader* const after_gyro_compass_face[] = {&gyro_compass_strip.header, nullptr};
+ElementHeader* after_gyro_compass_face[] = {&gyro_compass_strip.header, nullptr};
 
 StaticImage gyro_compass_face = {
     .header = {
@@ -213,7 +213,7 @@ StaticImage gyro_compass_face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const gyro_compass_root[] = {&gyro_compass_face.header};
+ElementHeader* gyro_compass_root[] = {&gyro_compass_face.header};
 
 MouseArea gyro_compass_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = gyro_tooltip},
@@ -242,7 +242,7 @@ MovingImage magnetic_compass_strip = {
     .x = {.source = {.token = magnetic_heading}, .minimum = heading_strip_minimum, .maximum = heading_strip_maximum},
     .y = {.minimum = 360, .maximum = 360},
 };
-ElementHeader* const after_magnetic_compass_face[] = {&magnetic_compass_strip.header, nullptr};
+ElementHeader* after_magnetic_compass_face[] = {&magnetic_compass_strip.header, nullptr};
 
 StaticImage magnetic_compass_face = {
     .header = {
@@ -254,7 +254,7 @@ StaticImage magnetic_compass_face = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const magnetic_compass_root[] = {&magnetic_compass_face.header};
+ElementHeader* magnetic_compass_root[] = {&magnetic_compass_face.header};
 
 MouseArea magnetic_compass_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = magnetic_compass_tooltip},
@@ -278,7 +278,7 @@ Gauge<800> directional_gyro_gauge = {
 Gauge<800> gyro_compass_gauge = {
     .header = {
         .version = 800,
-        .name = "Gyro_Compass",
+        .name = gauge_name<"Gyro_Compass">.text,
         .root = gyro_compass_root,
         .default_width_mm = 100,
         .mouse_areas = gyro_compass_mouse,
@@ -288,7 +288,7 @@ Gauge<800> gyro_compass_gauge = {
 Gauge<800> magnetic_compass_gauge = {
     .header = {
         .version = 800,
-        .name = "Magnetic_Compass",
+        .name = gauge_name<"Magnetic_Compass">.text,
         .root = magnetic_compass_root,
         .default_width_mm = 100,
         .mouse_areas = magnetic_compass_mouse,

@@ -27,12 +27,12 @@ inline constexpr frame::Point gyro_bug_pivot = {12, 130};
 // Knobs: half a turn per table span, and on at the same rate past it.
 // x, y in face pixels; value in the host's adjustment units, or degrees of bug.
 inline constexpr frame::Point gyro_adjustment_knob_position = {32, 270};
-inline constexpr frame::NonlinearityEntry gyro_adjustment_knob_table[] = {
+inline frame::NonlinearityEntry gyro_adjustment_knob_table[] = {
     {.point = {32, 260}, .value = 0},
     {.point = {32, 280}, .value = gyro_adjustment_half_turn},
 };
 inline constexpr frame::Point gyro_bug_knob_position = {254, 270};
-inline constexpr frame::NonlinearityEntry gyro_bug_knob_table[] = {
+inline frame::NonlinearityEntry gyro_bug_knob_table[] = {
     {.point = {254, 260}, .value = 0},
     {.point = {254, 280}, .value = 30},
 };
@@ -49,7 +49,7 @@ inline constexpr frame::Point magnetic_compass_window = {0, 0};
 
 // The gyro compass's adjustment knob. x, y in face pixels.
 inline constexpr frame::Point gyro_compass_knob_position = {60, 145};
-inline constexpr frame::NonlinearityEntry gyro_compass_knob_table[] = {
+inline frame::NonlinearityEntry gyro_compass_knob_table[] = {
     {.point = {60, 125}, .value = 0},
     {.point = {60, 165}, .value = gyro_adjustment_half_turn},
 };

@@ -30,7 +30,7 @@ inline constexpr double airspeed_knots_per_mph = 0.8688;
 
 // Needle stops at the doubled last entry.
 // x, y in face pixels; value in knots.
-inline constexpr frame::NonlinearityEntry airspeed_knots_dial[] = {
+inline frame::NonlinearityEntry airspeed_knots_dial[] = {
     {.point = {141, 71}, .value = 0},
     {.point = {176, 81}, .value = 40},
     {.point = {197, 95}, .value = 50},
@@ -43,7 +43,7 @@ inline constexpr frame::NonlinearityEntry airspeed_knots_dial[] = {
 };
 
 // x, y in face pixels; value in knots for the dial mark in mph.
-inline constexpr frame::NonlinearityEntry airspeed_mph_dial[] = {
+inline frame::NonlinearityEntry airspeed_mph_dial[] = {
     {.point = {141, 71}, .value = 0 * airspeed_knots_per_mph},
     {.point = {167, 74}, .value = 40 * airspeed_knots_per_mph},
     {.point = {205, 104}, .value = 60 * airspeed_knots_per_mph},

@@ -58,14 +58,14 @@ double GAUGE_CALL narrow_pointer(ElementHeader* element)
 // --- VOR1_Indicator, from the top of the drawing order down to the face ---------
 
 // The flags and both needles.
-const FailureBinding receiver_failures[] = {
+FailureBinding receiver_failures[] = {
     {.key = 14, .action = 2},
     {.key = 21, .action = 2},
     {.key = 20, .action = 1},
     {.key = 0},
 };
 
-const FailureBinding course_face_failures[] = {
+FailureBinding course_face_failures[] = {
     {.key = 14, .action = 0},
     {.key = 0},
 };
@@ -83,7 +83,7 @@ Needle course_knob = {
     .table = course_knob_table,
     .table_entries = std::size(course_knob_table),
 };
-ElementHeader* const after_course_cover[] = {&course_knob.header, nullptr};
+ElementHeader* after_course_cover[] = {&course_knob.header, nullptr};
 
 StaticImage course_cover = {
     .header = {
@@ -95,7 +95,7 @@ StaticImage course_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_glide_slope_needle[] = {&course_cover.header, nullptr};
+ElementHeader* after_glide_slope_needle[] = {&course_cover.header, nullptr};
 
 Needle glide_slope_needle = {
     .header = {
@@ -112,7 +112,7 @@ Needle glide_slope_needle = {
     .table = glide_slope_needle_table,
     .table_entries = std::size(glide_slope_needle_table),
 };
-ElementHeader* const after_course_needle[] = {&glide_slope_needle.header, nullptr};
+ElementHeader* after_course_needle[] = {&glide_slope_needle.header, nullptr};
 
 Needle course_needle = {
     .header = {
@@ -129,7 +129,7 @@ Needle course_needle = {
     .table = course_needle_table,
     .table_entries = std::size(course_needle_table),
 };
-ElementHeader* const after_navigation_flag[] = {&course_needle.header, nullptr};
+ElementHeader* after_navigation_flag[] = {&course_needle.header, nullptr};
 
 Icon navigation_flag_icon = {
     .header = {
@@ -145,7 +145,7 @@ Icon navigation_flag_icon = {
     .scale = 1.0,
     .image_count = 2,
 };
-ElementHeader* const after_glide_slope_flag[] = {&navigation_flag_icon.header, nullptr};
+ElementHeader* after_glide_slope_flag[] = {&navigation_flag_icon.header, nullptr};
 
 Icon glide_slope_flag_icon = {
     .header = {
@@ -161,7 +161,7 @@ Icon glide_slope_flag_icon = {
     .scale = 1.0,
     .image_count = 2,
 };
-ElementHeader* const after_course_card[] = {&glide_slope_flag_icon.header, nullptr};
+ElementHeader* after_course_card[] = {&glide_slope_flag_icon.header, nullptr};
 
 // Turns counterclockwise one degree per degree of course.
 Sprite course_card = {
@@ -180,7 +180,7 @@ Sprite course_card = {
     .texture_scale_x = 1.0f,
     .texture_scale_y = 1.0f,
 };
-ElementHeader* const after_course_face[] = {&course_card.header, nullptr};
+ElementHeader* after_course_face[] = {&course_card.header, nullptr};
 
 StaticImage course_face = {
     .header = {
@@ -193,7 +193,7 @@ StaticImage course_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const course_root[] = {&course_face.header};
+ElementHeader* course_root[] = {&course_face.header};
 
 // Boxes are x, y, width, height; a child's box is relative to its parent's.
 MouseArea course_mouse[] = {
@@ -210,12 +210,12 @@ MouseArea course_mouse[] = {
 
 // --- ADF_Indicator ---------------------------------------------------------------------
 
-const FailureBinding adf_face_failures[] = {
+FailureBinding adf_face_failures[] = {
     {.key = 5, .action = 0},
     {.key = 0},
 };
 
-const FailureBinding adf_pointer_failures[] = {
+FailureBinding adf_pointer_failures[] = {
     {.key = 21, .action = 2},
     {.key = 20, .action = 1},
     {.key = 0},
@@ -234,7 +234,7 @@ Needle adf_knob = {
     .table = adf_knob_table,
     .table_entries = std::size(adf_knob_table),
 };
-ElementHeader* const after_adf_cover[] = {&adf_knob.header, nullptr};
+ElementHeader* after_adf_cover[] = {&adf_knob.header, nullptr};
 
 StaticImage adf_cover = {
     .header = {
@@ -246,7 +246,7 @@ StaticImage adf_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_adf_pointer[] = {&adf_cover.header, nullptr};
+ElementHeader* after_adf_pointer[] = {&adf_cover.header, nullptr};
 
 Needle adf_pointer = {
     .header = {
@@ -263,7 +263,7 @@ Needle adf_pointer = {
     .table = adf_pointer_table,
     .table_entries = std::size(adf_pointer_table),
 };
-ElementHeader* const after_adf_card[] = {&adf_pointer.header, nullptr};
+ElementHeader* after_adf_card[] = {&adf_pointer.header, nullptr};
 
 // Turns counterclockwise one degree per degree of card setting.
 Sprite adf_card = {
@@ -282,7 +282,7 @@ Sprite adf_card = {
     .texture_scale_x = 1.0f,
     .texture_scale_y = 1.0f,
 };
-ElementHeader* const after_adf_face[] = {&adf_card.header, nullptr};
+ElementHeader* after_adf_face[] = {&adf_card.header, nullptr};
 
 StaticImage adf_face = {
     .header = {
@@ -295,7 +295,7 @@ StaticImage adf_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const adf_root[] = {&adf_face.header};
+ElementHeader* adf_root[] = {&adf_face.header};
 
 MouseArea adf_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = adf_tooltip},
@@ -311,20 +311,20 @@ MouseArea adf_mouse[] = {
 
 // --- RMI ---------------------------------------------------------------------------------
 
-const FailureBinding rmi_card_failures[] = {
+FailureBinding rmi_card_failures[] = {
     {.key = 20, .action = 1},
     {.key = 11, .action = 0},
     {.key = 0},
 };
 
-const FailureBinding wide_pointer_failures[] = {
+FailureBinding wide_pointer_failures[] = {
     {.key = 20, .action = 1},
     {.key = 5, .action = 0},
     {.key = 21, .action = 0},
     {.key = 0},
 };
 
-const FailureBinding narrow_pointer_failures[] = {
+FailureBinding narrow_pointer_failures[] = {
     {.key = 20, .action = 1},
     {.key = 14, .action = 0},
     {.key = 21, .action = 0},
@@ -340,7 +340,7 @@ StaticImage rmi_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_narrow_pointer[] = {&rmi_cover.header, nullptr};
+ElementHeader* after_narrow_pointer[] = {&rmi_cover.header, nullptr};
 
 Needle rmi_narrow_pointer = {
     .header = {
@@ -358,7 +358,7 @@ Needle rmi_narrow_pointer = {
     .table_entries = std::size(rmi_pointer_table),
     .callback = narrow_pointer,
 };
-ElementHeader* const after_wide_pointer[] = {&rmi_narrow_pointer.header, nullptr};
+ElementHeader* after_wide_pointer[] = {&rmi_narrow_pointer.header, nullptr};
 
 Needle rmi_wide_pointer = {
     .header = {
@@ -375,7 +375,7 @@ Needle rmi_wide_pointer = {
     .table = rmi_pointer_table,
     .table_entries = std::size(rmi_pointer_table),
 };
-ElementHeader* const after_rmi_card[] = {&rmi_wide_pointer.header, nullptr};
+ElementHeader* after_rmi_card[] = {&rmi_wide_pointer.header, nullptr};
 
 // No table: the value is the card's clockwise turn from north up.
 Needle rmi_compass_card = {
@@ -392,7 +392,7 @@ Needle rmi_compass_card = {
     .source = {.token = gyro_heading},
     .callback = rmi_card,
 };
-ElementHeader* const after_rmi_face[] = {&rmi_compass_card.header, nullptr};
+ElementHeader* after_rmi_face[] = {&rmi_compass_card.header, nullptr};
 
 StaticImage rmi_face = {
     .header = {
@@ -404,7 +404,7 @@ StaticImage rmi_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const rmi_root[] = {&rmi_face.header};
+ElementHeader* rmi_root[] = {&rmi_face.header};
 
 MouseArea rmi_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = rmi_tooltip},
@@ -417,7 +417,7 @@ MouseArea rmi_mouse[] = {
 Gauge<800> course_indicator_gauge = {
     .header = {
         .version = 800,
-        .name = "VOR1_Indicator",
+        .name = gauge_name<"VOR1_Indicator">.text,
         .root = course_root,
         .default_width_mm = 100,
         .mouse_areas = course_mouse,
@@ -427,7 +427,7 @@ Gauge<800> course_indicator_gauge = {
 Gauge<800> adf_indicator_gauge = {
     .header = {
         .version = 800,
-        .name = "ADF_Indicator",
+        .name = gauge_name<"ADF_Indicator">.text,
         .root = adf_root,
         .default_width_mm = 100,
         .mouse_areas = adf_mouse,
@@ -437,7 +437,7 @@ Gauge<800> adf_indicator_gauge = {
 Gauge<800> rmi_gauge = {
     .header = {
         .version = 800,
-        .name = "RMI",
+        .name = gauge_name<"RMI">.text,
         .root = rmi_root,
         .default_width_mm = 100,
         .mouse_areas = rmi_mouse,

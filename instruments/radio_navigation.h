@@ -20,14 +20,14 @@ inline constexpr frame::Point course_card_window = {18, 18};
 // decreasing order and has no stops. x, y in face pixels; value: deviation,
 // full scale -1 to +1.
 inline constexpr frame::Point course_needle_position = {150, 74};
-inline constexpr frame::NonlinearityEntry course_needle_table[] = {
+inline frame::NonlinearityEntry course_needle_table[] = {
     {.point = {208, 150}, .value = +1},
     {.point = {92, 150}, .value = -1},
 };
 
 // The glide slope needle pivots from the left of the dial, up at -1.
 inline constexpr frame::Point glide_slope_needle_position = {74, 150};
-inline constexpr frame::NonlinearityEntry glide_slope_needle_table[] = {
+inline frame::NonlinearityEntry glide_slope_needle_table[] = {
     {.point = {208, 102}, .value = -1},
     {.point = {208, 198}, .value = +1},
 };
@@ -37,7 +37,7 @@ inline constexpr frame::Point navigation_flag_position = {135, 196};
 
 // The course knob turns half a turn per 30 degrees. x, y in face pixels.
 inline constexpr frame::Point course_knob_position = {33, 265};
-inline constexpr frame::NonlinearityEntry course_knob_table[] = {
+inline frame::NonlinearityEntry course_knob_table[] = {
     {.point = {33, 245}, .value = 0},
     {.point = {33, 285}, .value = 30},
 };
@@ -49,14 +49,14 @@ inline constexpr frame::Point adf_card_window = {20, 20};
 
 // The bearing pointer: half a turn per 180 degrees, and on past it.
 // x, y in face pixels; value in degrees from the nose.
-inline constexpr frame::NonlinearityEntry adf_pointer_table[] = {
+inline frame::NonlinearityEntry adf_pointer_table[] = {
     {.point = {150, 50}, .value = 0},
     {.point = {150, 250}, .value = 180},
 };
 
 // The card knob turns half a turn per 30 degrees. x, y in face pixels.
 inline constexpr frame::Point adf_knob_position = {31, 269};
-inline constexpr frame::NonlinearityEntry adf_knob_table[] = {
+inline frame::NonlinearityEntry adf_knob_table[] = {
     {.point = {31, 249}, .value = 0},
     {.point = {31, 289}, .value = 30},
 };
@@ -68,7 +68,7 @@ inline constexpr frame::Point rmi_dial_centre = {136, 136};
 
 // Both pointers: half a turn per 180 degrees, and on past it.
 // x, y in face pixels; value in degrees from the nose.
-inline constexpr frame::NonlinearityEntry rmi_pointer_table[] = {
+inline frame::NonlinearityEntry rmi_pointer_table[] = {
     {.point = {136, 36}, .value = 0},
     {.point = {136, 236}, .value = 180},
 };

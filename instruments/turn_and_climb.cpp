@@ -33,7 +33,7 @@ double GAUGE_CALL ball_rise(ElementHeader* element)
 
 // --- Turn_Coordinator, from the top of the drawing order down to the face -----
 
-const FailureBinding turn_needle_failures[] = {
+FailureBinding turn_needle_failures[] = {
     {.key = 18, .action = 1},
     {.key = 20, .action = 2},
     {.key = 0},
@@ -48,7 +48,7 @@ StaticImage turn_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_turn_needle[] = {&turn_cover.header, nullptr};
+ElementHeader* after_turn_needle[] = {&turn_cover.header, nullptr};
 
 Needle turn_needle = {
     .header = {
@@ -66,7 +66,7 @@ Needle turn_needle = {
     .table_entries = std::size(turn_needle_table),
     .callback = turn_rate,
 };
-ElementHeader* const after_tube_marks[] = {&turn_needle.header, nullptr};
+ElementHeader* after_tube_marks[] = {&turn_needle.header, nullptr};
 
 StaticImage tube_marks = {
     .header = {
@@ -78,7 +78,7 @@ StaticImage tube_marks = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_ball[] = {&tube_marks.header, nullptr};
+ElementHeader* after_ball[] = {&tube_marks.header, nullptr};
 
 Slider ball = {
     .header = {
@@ -93,7 +93,7 @@ Slider ball = {
     .y = {.source = {.token = slip}, .scale = turn_ball_drop_per_squared_unit},
     .y_callback = ball_rise,
 };
-ElementHeader* const after_turn_face[] = {&ball.header, nullptr};
+ElementHeader* after_turn_face[] = {&ball.header, nullptr};
 
 StaticImage turn_face = {
     .header = {
@@ -105,7 +105,7 @@ StaticImage turn_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const turn_root[] = {&turn_face.header};
+ElementHeader* turn_root[] = {&turn_face.header};
 
 // Tooltips only: the needle's upper part and the ball's band. Boxes are x,
 // y, width, height on the gauge.
@@ -121,7 +121,7 @@ MouseArea turn_mouse[] = {
 
 // --- Vertical_Speed -------------------------------------------------------------
 
-const FailureBinding vertical_speed_failures[] = {
+FailureBinding vertical_speed_failures[] = {
     {.key = 19, .action = 1},
     {.key = 3, .action = 2},
     {.key = 0},
@@ -136,7 +136,7 @@ StaticImage vertical_speed_cover = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const after_vertical_speed_needle[] = {&vertical_speed_cover.header, nullptr};
+ElementHeader* after_vertical_speed_needle[] = {&vertical_speed_cover.header, nullptr};
 
 Needle vertical_speed_needle = {
     .header = {
@@ -153,7 +153,7 @@ Needle vertical_speed_needle = {
     .table = vertical_speed_table,
     .table_entries = std::size(vertical_speed_table),
 };
-ElementHeader* const after_vertical_speed_face[] = {&vertical_speed_needle.header, nullptr};
+ElementHeader* after_vertical_speed_face[] = {&vertical_speed_needle.header, nullptr};
 
 StaticImage vertical_speed_face = {
     .header = {
@@ -165,7 +165,7 @@ StaticImage vertical_speed_face = {
         .image_flags = 0x4003,
     },
 };
-ElementHeader* const vertical_speed_root[] = {&vertical_speed_face.header};
+ElementHeader* vertical_speed_root[] = {&vertical_speed_face.header};
 
 MouseArea vertical_speed_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = vertical_speed_tooltip},
@@ -178,7 +178,7 @@ MouseArea vertical_speed_mouse[] = {
 Gauge<800> turn_coordinator_gauge = {
     .header = {
         .version = 800,
-        .name = "Turn_Coordinator",
+        .name = gauge_name<"Turn_Coordinator">.text,
         .root = turn_root,
         .default_width_mm = 100,
         .mouse_areas = turn_mouse,
@@ -188,7 +188,7 @@ Gauge<800> turn_coordinator_gauge = {
 Gauge<800> vertical_speed_gauge = {
     .header = {
         .version = 800,
-        .name = "Vertical_Speed",
+        .name = gauge_name<"Vertical_Speed">.text,
         .root = vertical_speed_root,
         .default_width_mm = 100,
         .mouse_areas = vertical_speed_mouse,

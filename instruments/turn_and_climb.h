@@ -18,7 +18,7 @@ inline constexpr double turn_units_per_host_unit = 0.00390625;
 
 // 10 degrees per unit either side of straight up; the doubled end points stop
 // the needle at 4.5 units. x, y in face pixels.
-inline constexpr frame::NonlinearityEntry turn_needle_table[] = {
+inline frame::NonlinearityEntry turn_needle_table[] = {
     {.point = {67, 113}, .value = -5.0},
     {.point = {67, 113}, .value = -4.5},
     {.point = {133, 113}, .value = 4.5},
@@ -44,7 +44,7 @@ constexpr double vertical_speed_units(double feet_per_minute)
 // Zero to the left, climb clockwise; the doubled ends stop the needle at
 // 2,000 ft/min either way. x, y in face pixels; value in host units for the
 // dial mark in feet per minute.
-inline constexpr frame::NonlinearityEntry vertical_speed_table[] = {
+inline frame::NonlinearityEntry vertical_speed_table[] = {
     {.point = {263, 163}, .value = vertical_speed_units(-3000)},
     {.point = {263, 163}, .value = vertical_speed_units(-2000)},
     {.point = {141, 260}, .value = vertical_speed_units(-1000)},

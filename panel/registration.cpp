@@ -74,7 +74,7 @@ void choose_font_and_colour(GaugeHeader* gauge)
 {
     const std::string_view text = parameter_text(gauge);
     if (text.empty() || !gauge->root || !gauge->root[0]) return;
-    ElementHeader* const* following = gauge->root[0]->following;
+    ElementHeader** following = gauge->root[0]->following;
     if (!following || !following[0]) return;
     String& string = element_as<String>(following[0]);
 
@@ -86,7 +86,7 @@ void choose_font_and_colour(GaugeHeader* gauge)
         // The parameter text ends at the f from now on, so that a letter of
         // the font name is never read as a colour key. The host's text is
         // writable, and the cut stays inside it.
-        const_cast<char*>(keys.data())[*font] = '\0';
+        gauge->parameter_text[keys.data() - text.data() + *font] = '\0';
         keys = first_characters(keys, *font);
     }
     const std::uint32_t colour = string.text_colour;
@@ -122,7 +122,7 @@ String registration_string = {
     .character_count = 7,
     .callback = registration_text,
 };
-ElementHeader* const after_plate[] = {&registration_string.header, nullptr};
+ElementHeader* after_plate[] = {&registration_string.header, nullptr};
 
 StaticImage registration_plate = {
     .header = {
@@ -134,7 +134,7 @@ StaticImage registration_plate = {
         .image_flags = 0x3,
     },
 };
-ElementHeader* const registration_root[] = {&registration_plate.header};
+ElementHeader* registration_root[] = {&registration_plate.header};
 
 MouseArea registration_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none},
@@ -147,7 +147,7 @@ MouseArea registration_mouse[] = {
 Gauge<800> registration_gauge = {
     .header = {
         .version = 800,
-        .name = "Registration",
+        .name = gauge_name<"Registration">.text,
         .root = registration_root,
         .default_width_mm = 150,
         .mouse_areas = registration_mouse,

@@ -170,7 +170,7 @@ constexpr ViewButton view_button(Gauge<800>& gauge, ViewButton& button, ButtonLo
     };
 }
 
-constexpr Gauge<800> view_button_gauge(const char* name, ViewButton& button, GaugeServiceCallback service)
+constexpr Gauge<800> view_button_gauge(char* name, ViewButton& button, GaugeServiceCallback service)
 {
     return {
         .header = {
@@ -207,15 +207,19 @@ constinit ViewButton map_toggle = view_button(map_toggle_gauge, map_toggle,
 
 }  // namespace
 
-constinit Gauge<800> instrument_zoom_gauge = view_button_gauge("Instrument_Zoom", instrument_zoom, view_button_set_up);
-constinit Gauge<800> fuel_zoom_gauge = view_button_gauge("Fuel_Zoom", fuel_zoom, view_button_set_up);
-constinit Gauge<800> close_subpanel_gauge = view_button_gauge("Close_Subpanel", close_subpanel, view_button_set_up);
-constinit Gauge<800> view_radios_gauge = view_button_gauge("View_Radios", view_radios, view_button_set_up);
-constinit Gauge<800> show_yoke_gauge = view_button_gauge("Show_Yoke", show_yoke, view_button_set_up);
+constinit Gauge<800> instrument_zoom_gauge =
+    view_button_gauge(gauge_name<"Instrument_Zoom">.text, instrument_zoom, view_button_set_up);
+constinit Gauge<800> fuel_zoom_gauge = view_button_gauge(gauge_name<"Fuel_Zoom">.text, fuel_zoom, view_button_set_up);
+constinit Gauge<800> close_subpanel_gauge =
+    view_button_gauge(gauge_name<"Close_Subpanel">.text, close_subpanel, view_button_set_up);
+constinit Gauge<800> view_radios_gauge =
+    view_button_gauge(gauge_name<"View_Radios">.text, view_radios, view_button_set_up);
+constinit Gauge<800> show_yoke_gauge = view_button_gauge(gauge_name<"Show_Yoke">.text, show_yoke, view_button_set_up);
 constinit Gauge<800> landing_view_toggle_gauge =
-    view_button_gauge("Landing_View_Toggle", landing_view_toggle, view_button_set_up);
+    view_button_gauge(gauge_name<"Landing_View_Toggle">.text, landing_view_toggle, view_button_set_up);
 constinit Gauge<800> nav_instruments_toggle_gauge =
-    view_button_gauge("Nav_Instruments_Toggle", nav_instruments_toggle, view_button_set_up);
-constinit Gauge<800> kneeboard_toggle_gauge = view_button_gauge("Kneeboard_Toggle", kneeboard_toggle, nullptr);
-constinit Gauge<800> atc_toggle_gauge = view_button_gauge("ATC_Toggle", atc_toggle, nullptr);
-constinit Gauge<800> map_toggle_gauge = view_button_gauge("Map_Toggle", map_toggle, nullptr);
+    view_button_gauge(gauge_name<"Nav_Instruments_Toggle">.text, nav_instruments_toggle, view_button_set_up);
+constinit Gauge<800> kneeboard_toggle_gauge =
+    view_button_gauge(gauge_name<"Kneeboard_Toggle">.text, kneeboard_toggle, nullptr);
+constinit Gauge<800> atc_toggle_gauge = view_button_gauge(gauge_name<"ATC_Toggle">.text, atc_toggle, nullptr);
+constinit Gauge<800> map_toggle_gauge = view_button_gauge(gauge_name<"Map_Toggle">.text, map_toggle, nullptr);

@@ -19,7 +19,7 @@ StaticImage buttons_face = {
         .image_flags = 0x1,
     },
 };
-ElementHeader* const buttons_root[] = {&buttons_face.header};
+ElementHeader* buttons_root[] = {&buttons_face.header};
 
 // Boxes are x, y, width, height in gauge pixels.
 MouseArea buttons_mouse[] = {
@@ -37,7 +37,7 @@ MouseArea buttons_mouse[] = {
 Gauge<700> autopilot_buttons_gauge = {
     .header = {
         .version = 700,
-        .name = "apupdn",
+        .name = gauge_name<"apupdn">.text,
         .root = buttons_root,
         .lifecycle = readout_lifecycle,
         .default_width_mm = 40,

@@ -301,7 +301,7 @@ std::uint32_t GAUGE_CALL ignore_click(ClickRecord*, std::uint32_t)
 constexpr std::uint32_t red = 0x0000FF;
 constexpr std::uint32_t black = 0x000000;
 
-const FailureBinding readout_failures[] = {
+FailureBinding readout_failures[] = {
     {.key = 20, .action = 3},
     {.key = 21, .action = 3},
     {.key = 0},
@@ -310,7 +310,7 @@ const FailureBinding readout_failures[] = {
 // Every text: red "Glass Gauge" on black, centred on one line, with the
 // host's tick counter as its third value source.
 constexpr String700 readout_text(Point position, Size box, std::uint32_t characters, ValueCallback callback,
-                                 ElementHeader* const* following)
+                                 ElementHeader** following)
 {
     return {
         .header = {
@@ -338,25 +338,25 @@ constexpr String700 readout_text(Point position, Size box, std::uint32_t charact
 
 // Each text: position, box, characters, value callback, then what is drawn over it.
 constinit String700 scale_indicator_string = readout_text({92, 20}, {10, 20}, 1, scale_indicator_text, nullptr);
-ElementHeader* const after_bearing[] = {&scale_indicator_string.header, nullptr};
+ElementHeader* after_bearing[] = {&scale_indicator_string.header, nullptr};
 constinit String700 bearing_string = readout_text({85, 40}, {155, 23}, 12, bearing_text, after_bearing);
-ElementHeader* const after_distance[] = {&bearing_string.header, nullptr};
+ElementHeader* after_distance[] = {&bearing_string.header, nullptr};
 constinit String700 distance_string = readout_text({250, 40}, {155, 23}, 12, distance_text, after_distance);
-ElementHeader* const after_ground_speed[] = {&distance_string.header, nullptr};
+ElementHeader* after_ground_speed[] = {&distance_string.header, nullptr};
 constinit String700 ground_speed_string =
     readout_text({85, 65}, {155, 23}, 12, ground_speed_text, after_ground_speed);
-ElementHeader* const after_time_en_route[] = {&ground_speed_string.header, nullptr};
+ElementHeader* after_time_en_route[] = {&ground_speed_string.header, nullptr};
 constinit String700 time_en_route_string =
     readout_text({250, 65}, {155, 23}, 12, time_en_route_text, after_time_en_route);
-ElementHeader* const after_next_waypoint[] = {&time_en_route_string.header, nullptr};
+ElementHeader* after_next_waypoint[] = {&time_en_route_string.header, nullptr};
 constinit String700 next_waypoint_string =
     readout_text({85, 90}, {130, 23}, 10, next_waypoint_text, after_next_waypoint);
-ElementHeader* const after_desired_track[] = {&next_waypoint_string.header, nullptr};
+ElementHeader* after_desired_track[] = {&next_waypoint_string.header, nullptr};
 constinit String700 desired_track_string =
     readout_text({230, 90}, {130, 23}, 10, desired_track_text, after_desired_track);
-ElementHeader* const after_source[] = {&desired_track_string.header, nullptr};
+ElementHeader* after_source[] = {&desired_track_string.header, nullptr};
 constinit String700 source_string = readout_text({360, 90}, {50, 23}, 3, source_text, after_source);
-ElementHeader* const after_bar[] = {&source_string.header, nullptr};
+ElementHeader* after_bar[] = {&source_string.header, nullptr};
 
 // Moves 28 pixels right per unit: 140 pixels at full scale.
 Slider bar_slider = {
@@ -372,7 +372,7 @@ Slider bar_slider = {
     .x = {.scale = 28.0},
     .x_callback = deviation_bar,
 };
-ElementHeader* const after_scale[] = {&bar_slider.header, nullptr};
+ElementHeader* after_scale[] = {&bar_slider.header, nullptr};
 
 Icon700 scale_icon = {
     .header = {
@@ -388,12 +388,12 @@ Icon700 scale_icon = {
     .image_count = 1,
     .callback = deviation_scale_visibility,
 };
-ElementHeader* const after_cross_track[] = {&scale_icon.header, nullptr};
+ElementHeader* after_cross_track[] = {&scale_icon.header, nullptr};
 
 // The scale and the bar lie over the cross-track text and hide it in mode 1.
 constinit String700 cross_track_string =
     readout_text({250, 15}, {155, 23}, 12, cross_track_text, after_cross_track);
-ElementHeader* const after_face[] = {&cross_track_string.header, nullptr};
+ElementHeader* after_face[] = {&cross_track_string.header, nullptr};
 
 StaticImage readout_face = {
     .header = {
@@ -405,7 +405,7 @@ StaticImage readout_face = {
         .image_flags = 0x1,
     },
 };
-ElementHeader* const readout_root[] = {&readout_face.header};
+ElementHeader* readout_root[] = {&readout_face.header};
 
 // Boxes are x, y, width, height in gauge pixels.
 MouseArea readout_mouse[] = {
@@ -431,7 +431,7 @@ MouseArea readout_mouse[] = {
 Gauge<700> gps_readout_gauge = {
     .header = {
         .version = 700,
-        .name = "gpsro",
+        .name = gauge_name<"gpsro">.text,
         .root = readout_root,
         .lifecycle = readout_lifecycle,
         .default_width_mm = 497,

@@ -108,4 +108,82 @@ TEST_P(Descriptors, IntegerAndTextTokensReachAnElementAsNumbers)
     }
 }
 
+// --- The host's own fields ---------------------------------------------------
+
+TEST_P(Descriptors, FailureBindingHostWordSaysWhileItsFailureIsActive)
+{
+    const host::ModuleSpace& space = gauge.module().space();
+    const host::Element& needle = gauge.description().elements[1].element;
+    const auto host_words = [&] {
+        std::vector<std::uint32_t> words;
+        for (std::size_t i = 0; i < 3; ++i) {
+            words.push_back(space.read_u32(needle.failure_list + i * space.layout().failure.size +
+                                           space.layout().failure.host_word));
+        }
+        return words;
+    };
+    host.set_failure(4, true);
+    host.run_frame();
+    EXPECT_EQ(host_words(), (std::vector<std::uint32_t>{0, 1, 0}));
+    host.set_failure(4, false);
+    host.run_frame();
+    EXPECT_EQ(host_words(), (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+TEST_P(Descriptors, ModuleVariableHostFieldsKeepTheFormLookupsAndValueBefore)
+{
+    const host::ModuleSpace& space = gauge.module().space();
+    const host::Address variable = gauge.description().elements[1].element.sources[0].address;
+    const frame::RecordLayout::Variable& fields = space.layout().variable;
+    host.variables().set(fixture::token_pointer, 30.0);
+    host.run_frame();
+    host.variables().set(fixture::token_pointer, 45.0);
+    host.run_frame();
+    EXPECT_EQ(space.read_u32(variable + fields.host_fields), 1u);  // a 64-bit float
+    EXPECT_EQ(space.read_u32(variable + fields.host_fields + 4), 2u);
+    EXPECT_EQ(space.read_f64(variable + fields.host_field), 30.0);
+    EXPECT_EQ(space.read_f64(variable + fields.value), 45.0);
+}
+
+// The host field of each table entry holds the heading at which the needle
+// points at that entry, which is where the needle stands at the entry's value.
+class TableHostFields : public HostTest, public ::testing::WithParamInterface<NoRow> {};
+ON_BOTH_BACKENDS(TableHostFields);
+
+TEST_P(TableHostFields, HoldTheNeedleHeadingAtEachEntry)
+{
+    host::PlacedGauge& airspeed = host.place(load("Brimsett"), "Airspeed_Kts");
+    const host::ModuleSpace& space = airspeed.module().space();
+    const frame::RecordLayout::TableEntry& fields = space.layout().table_entry;
+    host.run_frame();
+    const host::Element needle = airspeed.element(ElementKind::needle)->element;  // a copy: frames replace it
+    const host::NeedleFields& table = needle.as<host::NeedleFields>();
+    ASSERT_EQ(table.table.size(), 9u);
+    for (std::size_t i = 0; i < table.table.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        host.variables().set(needle.sources[0].token, table.table[i].value);
+        host.run_frame();
+        const double heading =
+            std::get<host::NeedleShows>(airspeed.element(ElementKind::needle)->shows).heading_degrees;
+        EXPECT_NEAR(space.read_f64(table.table_address + i * fields.size + fields.host_field), heading, 1e-9);
+    }
+}
+
+// A table in read-only data: the host's write faults, as it would crash the
+// simulator, and the gauge is not placed.
+TEST_P(TableHostFields, InReadOnlyMemoryRefuseThePlacementNamingTheRecord)
+{
+    const host::Module& module = load("ReadonlyTable");
+    try {
+        host.place(module, "Readonly_Table");
+        FAIL() << "placed";
+    } catch (const host::ModuleFault& fault) {
+        const std::string message = fault.what();
+        EXPECT_NE(message.find("gauge Readonly_Table: nonlinearity table entry 0 at 0x"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("into read-only memory"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
 }  // namespace

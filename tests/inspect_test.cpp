@@ -140,6 +140,28 @@ TEST_P(WindowsFileInspected, HoldsWhatTheNativeModuleHoldsAndImportsOnlySystemLi
     for (std::size_t g = 0; g < inspected.gauges.size(); ++g) expect_same_gauge(inspected.gauges[g], loaded.gauges()[g]);
 }
 
+TEST_P(WindowsFileInspected, FindsEveryDescriptorRecordInAWritableSection)
+{
+    const host::InspectedModule inspected = host::inspect_module_file(windows_module(GetParam().name));
+    EXPECT_TRUE(inspected.read_only_records.empty()) << inspected.read_only_records.front();
+    for (const auto& sections : inspected.record_sections) {
+        for (const auto& [section, count] : sections) {
+            EXPECT_TRUE(section == ".data" || section == ".bss") << section;
+        }
+    }
+    EXPECT_EQ(inspected.record_sections[host::DescriptorRecord::gauge_header].at(".data"), inspected.gauges.size());
+}
+
+TEST(WindowsFileWithAConstTable, IsNotSoundAndSaysWhichRecordInOneLine)
+{
+    const host::InspectedModule inspected = host::inspect_module_file(windows_module("ReadonlyTable"));
+    ASSERT_EQ(inspected.read_only_records.size(), 1u);
+    const std::string& problem = inspected.read_only_records.front();
+    EXPECT_NE(problem.find("gauge Readonly_Table: its nonlinearity table at 0x"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the read-only section .rdata"), std::string::npos) << problem;
+    EXPECT_NE(host::describe(inspected).find("nonlinearity tables: .rdata (1)"), std::string::npos);
+}
+
 TEST_P(WindowsFileInspected, ReportNamesEveryGaugeAndImport)
 {
     const host::InspectedModule inspected = host::inspect_module_file(windows_module(GetParam().name));

@@ -110,7 +110,7 @@ inline void expect_elements(const host::Module& module, const host::GaugeDescrip
         std::vector<std::pair<std::uint32_t, std::uint32_t>> failures;
         for (const frame::FailureBinding& binding : element.failures) {
             failures.emplace_back(binding.key, binding.action);
-            EXPECT_EQ(binding.zero, 0u);
+            EXPECT_EQ(binding.host_word, 0u);  // as in the data: no failure is active
         }
         EXPECT_EQ(failures, row.failures);
 

@@ -89,6 +89,7 @@ private:
     std::vector<emulated::Address> read_tls_callbacks() const;
     void notify(std::uint32_t reason);
     Callee code_at(const char* kind, Address at) const;
+    std::string section_named(Address at) const;
 
     PeImage image_;
     Process process_;
@@ -266,15 +267,28 @@ void EmulatedModule::read(Address at, void* out, std::size_t size) const
     std::memcpy(out, bytes, size);
 }
 
+// As on Windows, where the host's own write into a read-only page faults.
 void EmulatedModule::write(Address at, const void* in, std::size_t size)
 {
-    unsigned char* bytes =
-        at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
-    if (!bytes) {
-        throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                          " outside the module's memory");
+    const std::string what = "write of " + std::to_string(size) + " bytes at " + hex_address(at);
+    const auto address = static_cast<emulated::Address>(at);
+    if (at > 0xFFFFFFFF || !process_.memory().bytes(address, size)) {
+        throw ModuleFault(what + " outside the module's memory");
     }
+    unsigned char* bytes = process_.memory().writable_bytes(address, size);
+    if (!bytes) throw ModuleFault(what + " into read-only memory" + section_named(at));
     std::memcpy(bytes, in, size);
+}
+
+// " (section .rdata)" when the address lies in one of the image's sections.
+std::string EmulatedModule::section_named(Address at) const
+{
+    for (const emulated::ImageSection& section : image_.sections()) {
+        if (at >= base_ + section.start && at - base_ - section.start < section.size) {
+            return " (section " + section.name + ")";
+        }
+    }
+    return "";
 }
 
 Address EmulatedModule::allocate(std::size_t size)

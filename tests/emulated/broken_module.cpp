@@ -45,7 +45,7 @@ Needle needle = {
     .callback = reinterpret_cast<ValueCallback>(broken_value),
 };
 
-ElementHeader* const root[] = {&needle.header};
+ElementHeader* root[] = {&needle.header};
 
 MouseArea areas[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none},
@@ -58,7 +58,7 @@ MouseArea areas[] = {
 Gauge<800> broken_gauge = {
     .header = {
         .version = 800,
-        .name = "Broken",
+        .name = gauge_name<"Broken">.text,
         .root = root,
         .default_width_mm = 20,
         .mouse_areas = areas,

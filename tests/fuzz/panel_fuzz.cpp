@@ -97,7 +97,7 @@ String& plate_string()
 
 constexpr std::size_t most_events_per_key = 32;
 
-void drive_view_button(const char* text, std::size_t length)
+void drive_view_button(char* text, std::size_t length)
 {
     static const ButtonData data = {&instrument_zoom_gauge, instrument_zoom_gauge.header.root[0]->bitmap_id,
                                     instrument_zoom_gauge.header.mouse_areas[0].tooltip_id};
