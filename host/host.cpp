@@ -77,7 +77,7 @@ void PlacedGauge::reread()
     write_table_headings(module_.space(), description_);
 }
 
-Host::Host() : services_(variables_) {}
+Host::Host(TokenTable tokens) : variables_(tokens), services_(variables_) {}
 
 Host::~Host()
 {

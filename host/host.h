@@ -67,7 +67,9 @@ struct MouseOutcome {
 
 class Host {
 public:
-    Host();
+    // The tokens it keeps values for: those the gauges read, unless a test
+    // module reads others.
+    explicit Host(TokenTable tokens = gauge_tokens());
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

@@ -6,7 +6,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -43,23 +42,14 @@ int sweep_airspeed(const std::string& module_path, double step)
     return 0;
 }
 
-// TOKEN=VALUE: a number sets a number; anything else sets a text.
+// TOKEN=VALUE, the value in the token's own kind.
 void apply_setting(host::VariableStore& variables, const std::string& setting)
 {
-    const std::size_t equals = setting.find('=');
-    std::uint32_t token = 0;
-    const char* token_end = setting.data() + (equals == std::string::npos ? setting.size() : equals);
-    if (equals == std::string::npos || std::from_chars(setting.data(), token_end, token).ptr != token_end ||
-        equals == 0) {
-        throw std::invalid_argument("--set wants TOKEN=VALUE, not " + setting);
-    }
-    const std::string value = setting.substr(equals + 1);
-    double number = 0;
-    const auto parsed = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (!value.empty() && parsed.ec == std::errc() && parsed.ptr == value.data() + value.size()) {
-        variables.set(token, number);
-    } else {
-        variables.set_text(token, value);
+    try {
+        auto [token, value] = variables.tokens().setting(setting);
+        variables.set_value(token->number, std::move(value));
+    } catch (const host::TokenError& error) {
+        throw host::TokenError("--set " + setting + ": " + error.what());
     }
 }
 
@@ -180,14 +170,14 @@ int main(int argc, char** argv)
     std::vector<std::string> gps_settings;
     CLI::App* gps = app.add_subcommand("gps", "show the GPS readout's texts at the built-in flight state");
     gps->add_option("--module", tolvane, "Tolvane module")->capture_default_str();
-    gps->add_option("--set", gps_settings, "TOKEN=VALUE over the built-in state (a text where VALUE is no number)");
+    gps->add_option("--set", gps_settings, "TOKEN=VALUE over the built-in state, in the token's own kind");
 
     RenderRequest request;
     CLI::App* render_command = app.add_subcommand(
         "render", "draw every gauge on a demonstration panel, or one gauge, to a PNG file and print its path");
     render_command->add_option("--module", request.modules, "modules to load (default: those beside the program)");
     render_command->add_option("--gauge", request.gauge, "draw only this gauge");
-    render_command->add_option("--set", request.settings, "TOKEN=VALUE, over the built-in flight state");
+    render_command->add_option("--set", request.settings, "TOKEN=VALUE over the built-in state, in the token's own kind");
     render_command->add_option("--width", request.width, "picture width in pixels")
         ->check(CLI::Range(1, host::Renderer::largest_side));
     render_command->add_option("--output", request.output, "PNG file (default: beside the program)");

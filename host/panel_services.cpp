@@ -94,6 +94,7 @@ std::uint32_t PanelServices::trigger_key_event(std::uint32_t event, std::uint32_
 
 void PanelServices::lookup(ModuleSpace& caller, Address variable)
 {
+    looked_up_.insert(caller.read_u32(variable + caller.layout().variable.token));
     variables_.fill(caller, variable);
 }
 

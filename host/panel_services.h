@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -54,7 +55,10 @@ public:
     const std::vector<ElementListCall>& element_list_calls() const { return element_list_calls_; }
     // Slots called that this host does not offer.
     const std::vector<std::uint32_t>& faults() const { return faults_; }
+    // Tokens the modules looked up.
+    const std::set<std::uint32_t>& looked_up() const { return looked_up_; }
     void clear_key_events() { key_events_.clear(); }
+    void clear_looked_up() { looked_up_.clear(); }
     void clear_element_list_calls() { element_list_calls_.clear(); }
 
     // The host sends key events of mouse areas itself, as a module would.
@@ -70,6 +74,7 @@ private:
     std::vector<KeyEvent> key_events_;
     std::vector<ElementListCall> element_list_calls_;
     std::vector<std::uint32_t> faults_;
+    std::set<std::uint32_t> looked_up_;
 };
 
 }  // namespace host

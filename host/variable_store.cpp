@@ -2,6 +2,23 @@
 
 namespace host {
 
+namespace {
+
+const char* kind_of(const HostValue& value)
+{
+    if (std::holds_alternative<double>(value)) return "a number";
+    return std::holds_alternative<std::uint32_t>(value) ? "a whole number" : "a text";
+}
+
+}  // namespace
+
+void VariableStore::set_value(std::uint32_t token, HostValue value)
+{
+    const Token& row = tokens_.at(token);
+    if (!fits(row, value)) throw TokenError(describe(row) + " takes " + what_it_takes(row) + ", not " + kind_of(value));
+    values_[token] = std::move(value);
+}
+
 void VariableStore::fill(ModuleSpace& space, Address variable, bool zeroed) const
 {
     writing_record([&] { return "module variable at " + hex_address(variable); },

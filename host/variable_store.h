@@ -1,25 +1,30 @@
 #pragma once
 
-// The host's simulation values, one per token. A token holds a 64-bit float,
-// an unsigned 32-bit integer or a host-owned text; unknown tokens read as 0.
+// The host's simulation values, one per token of its token table, each in
+// the token's own kind; a token without a value reads as 0.
 
 #include "host/module_space.h"
+#include "host/tokens.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace host {
 
-using HostValue = std::variant<double, std::uint32_t, std::string>;
-
 class VariableStore {
 public:
-    void set(std::uint32_t token, double value) { values_[token] = value; }
-    void set_integer(std::uint32_t token, std::uint32_t value) { values_[token] = value; }
-    void set_text(std::uint32_t token, std::string text) { values_[token] = std::move(text); }
+    explicit VariableStore(TokenTable tokens = gauge_tokens()) : tokens_(tokens) {}
+
+    const TokenTable& tokens() const { return tokens_; }
+
+    // Throws TokenError, naming the token and what it takes, for a token
+    // that is not in the table or a value of another kind than the token's.
+    void set_value(std::uint32_t token, HostValue value);
+    void set(std::uint32_t token, double value) { set_value(token, value); }
+    void set_integer(std::uint32_t token, std::uint32_t value) { set_value(token, value); }
+    void set_text(std::uint32_t token, std::string text) { set_value(token, std::move(text)); }
     void clear(std::uint32_t token) { values_.erase(token); }
 
     // Writes the token's current value into the value field of the module
@@ -41,6 +46,7 @@ private:
     void write_value(ModuleSpace& space, Address variable, bool zeroed) const;
     Address text_in(ModuleSpace& space, const std::string& text) const;
 
+    TokenTable tokens_;
     std::map<std::uint32_t, HostValue> values_;
     mutable std::map<std::pair<const ModuleSpace*, std::string>, Address> texts_;
 };

@@ -1,6 +1,6 @@
 // How the host reads a gauge's descriptors, on the fixture gauge.
 
-#include "tests/fixture/fixture.h"
+#include "tests/fixture/fixture_tokens.h"
 #include "tests/host_test.h"
 
 #include <cmath>
@@ -11,7 +11,7 @@ using frame::ElementKind;
 
 class DescriptorFixture : public HostTest {
 protected:
-    DescriptorFixture() : gauge(host.place(load("Fixture"), "Fixture")) {}
+    DescriptorFixture() : HostTest(fixture::tokens), gauge(host.place(load("Fixture"), "Fixture")) {}
 
     host::PlacedGauge& gauge;
 };
@@ -86,14 +86,26 @@ INSTANTIATE_ON_BOTH_BACKENDS(IconValues,
                                                IconCase{"ThreeShowsImageZero", 3.0, 0},
                                                IconCase{"NaNShowsImageZero", std::nan(""), 0}));
 
+// The pointer's token as a host might keep it, in another kind than the
+// fixture's own table gives it.
+constexpr host::Token pointer_as_whole[] = {{fixture::token_pointer, host::TokenKind::whole, "pointer", "degrees"}};
+constexpr host::Token pointer_as_text[] = {{fixture::token_pointer, host::TokenKind::text, "pointer", "any text"}};
+
 TEST_P(Descriptors, IntegerAndTextTokensReachAnElementAsNumbers)
 {
-    host.variables().set_integer(fixture::token_pointer, 45);
-    host.run_frame();
-    EXPECT_DOUBLE_EQ(std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows).value, 45.0);
-    host.variables().set_text(fixture::token_pointer, "not a number");
-    host.run_frame();
-    EXPECT_DOUBLE_EQ(std::get<host::NeedleShows>(gauge.element(ElementKind::needle)->shows).value, 0.0);
+    struct Case {
+        host::TokenTable tokens;
+        host::HostValue value;
+        double shown;
+    };
+    for (const Case& c : {Case{host::TokenTable(pointer_as_whole), std::uint32_t{45}, 45.0},
+                          Case{host::TokenTable(pointer_as_text), std::string("not a number"), 0.0}}) {
+        host::Host keeping(c.tokens);
+        host::PlacedGauge& placed = keeping.place(keeping.load(module_path("Fixture", backend())), "Fixture");
+        keeping.variables().set_value(fixture::token_pointer, c.value);
+        keeping.run_frame();
+        EXPECT_DOUBLE_EQ(std::get<host::NeedleShows>(placed.element(ElementKind::needle)->shows).value, c.shown);
+    }
 }
 
 // --- The host's own fields ---------------------------------------------------

@@ -310,7 +310,7 @@ TEST_P(GpsReadout, NextWaypointShowsTheHostTextCutToTenCharacters)
         if (c.ident) {
             host.variables().set_text(next_waypoint, c.ident);
         } else {
-            host.variables().set_integer(next_waypoint, 0);
+            host.variables().clear(next_waypoint);
         }
         frame();
         EXPECT_EQ(text(next_waypoint_text), c.expected) << (c.ident ? c.ident : "null");

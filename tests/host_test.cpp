@@ -15,7 +15,7 @@ Backend backend_of_this_test()
 }  // namespace
 
 // Each test starts in a fresh Windows process: no files, windows or calls.
-HostTest::HostTest() : backend_(backend_of_this_test())
+HostTest::HostTest(host::TokenTable tokens) : backend_(backend_of_this_test()), host(tokens)
 {
     win32::environment().reset();
 }

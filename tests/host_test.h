@@ -19,7 +19,8 @@
 
 class HostTest : public ::testing::Test {
 protected:
-    HostTest();
+    // `tokens`: the host values the test's modules read.
+    explicit HostTest(host::TokenTable tokens = host::gauge_tokens());
 
     Backend backend() const { return backend_; }
     const host::Module& load(const std::string& name) { return host.load(module_path(name, backend_)); }

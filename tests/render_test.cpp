@@ -5,7 +5,7 @@
 #include "host/render.h"
 #include "host/render_panel.h"
 #include "instruments/instruments.h"
-#include "tests/fixture/render_fixture.h"
+#include "tests/fixture/fixture_tokens.h"
 #include "tests/host_test.h"
 #include "win32/environment.h"
 
@@ -158,6 +158,8 @@ std::optional<host::Bitmap> fixture_bitmaps(const host::Module&, std::uint32_t i
 
 class FixturePictureFixture : public HostTest {
 protected:
+    FixturePictureFixture() : HostTest(render_fixture::tokens) {}
+
     host::Picture draw()
     {
         host.run_frame();
