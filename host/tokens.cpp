@@ -34,17 +34,18 @@ constexpr Token gauge_token_rows[] = {
     {76, number, "pressure setting in inches", "inches of mercury", {"Altimeter"}},
 
     // Attitude indicator
-    {78, number, "pitch", "degrees", {"Attitude"}},
-    {80, number, "bank", "degrees", {"Attitude"}},
+    {78, number, "pitch", "degrees; positive: nose up", {"Attitude"}},
+    {80, number, "bank", "degrees; positive: left wing down, the horizon turning clockwise", {"Attitude"}},
     {612, number, "miniature aircraft height", "host units; positive raises the symbol 0.2 pixel per unit",
      {"Attitude"}},
 
     // Turn coordinator and vertical speed indicator
     {69, number, "slip ball position", "host units; positive moves the ball right 0.5 pixel per unit",
      {"Turn_Coordinator"}},
-    {70, number, "rate of turn", "host units, 256 per 10 degrees of the needle; positive turns it right",
+    {70, number, "rate of turn",
+     "host units, 256 per degree a second (10 degrees of the needle); positive: turning right",
      {"Turn_Coordinator"}},
-    {65, number, "vertical speed", "metres per second times 256", {"Vertical_Speed"}},
+    {65, number, "vertical speed", "metres per second times 256; positive: climbing", {"Vertical_Speed"}},
 
     // Heading instruments
     {84, number, "gyro heading", "degrees, 0 to 360", {"Directionnal_Gyro", "Gyro_Compass", "RMI"}},
