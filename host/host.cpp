@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "win32/environment.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -77,7 +79,12 @@ void PlacedGauge::reread()
     write_table_headings(module_.space(), description_);
 }
 
-Host::Host(TokenTable tokens) : variables_(tokens), services_(variables_) {}
+Host::Host(TokenTable tokens)
+    : main_window_(win32::environment().create_window(main_window_class, "gaugehost")),
+      variables_(tokens),
+      services_(variables_)
+{
+}
 
 Host::~Host()
 {
@@ -89,6 +96,7 @@ Host::~Host()
         }
     }
     for (const auto& module : modules_) variables_.forget(module->space());
+    win32::environment().destroy_window(main_window_);
 }
 
 const Module& Host::load(const std::string& path)

@@ -89,7 +89,25 @@ std::uint32_t PanelServices::toggle_panel_window(std::uint32_t ident)
 std::uint32_t PanelServices::trigger_key_event(std::uint32_t event, std::uint32_t value)
 {
     key_events_.push_back({event, value});
+    for (const KeyEventEffect& effect : effects_of(event)) carry_out(effect, value);
     return 1;
+}
+
+void PanelServices::carry_out(const KeyEventEffect& effect, std::uint32_t value)
+{
+    switch (effect.change) {
+    case Change::opens_window:
+        panel_windows_[value] = true;
+        break;
+    case Change::closes_window:
+        panel_windows_[value] = false;
+        break;
+    case Change::toggles_window:
+        toggle_panel_window(value);
+        break;
+    default:
+        change_token(effect, value, variables_);
+    }
 }
 
 void PanelServices::lookup(ModuleSpace& caller, Address variable)

@@ -1,5 +1,7 @@
 #include "host/render_panel.h"
 
+#include "host/flight_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,8 +22,8 @@ struct DemoValue {
 // Units are the host's: knots, feet, metres, metres per second, radians,
 // degrees; switches read 0 off and 1 on; handles 0 .. 16383; engine levers
 // 0 .. 1; rpm, pounds per square foot, degrees Rankine; tank quantities as
-// fractions of 8388608, a full tank. Level at 4,500 ft on the GPS leg's
-// track, 25 NM from the VOR ahead.
+// fractions of 8388608, a full tank. At 4,500 ft, turning gently right onto
+// the GPS leg's track, 25 NM from the VOR ahead.
 constexpr DemoValue cruise[] = {
     {.token = 1, .value = 1200},       // tick counter
     {.token = 10, .value = 0},         // panel lights
@@ -30,17 +32,8 @@ constexpr DemoValue cruise[] = {
     {.token = 14, .value = 0},         // landing lights
     {.token = 22, .value = 0},         // ADF card setting, deg
     {.token = 39, .value = 18},        // ADF bearing from the nose, deg
-    {.token = 61, .value = 105},       // indicated airspeed, kt
-    {.token = 65, .value = 65},        // vertical speed, m/s x 256 (50 ft/min)
-    {.token = 69, .value = 6},         // slip ball, host units
-    {.token = 70, .value = 40},        // rate of turn, x 256
-    {.token = 74, .value = 4520},      // indicated altitude, ft
     {.token = 75, .value = 1013.2},    // pressure setting, mb
     {.token = 76, .value = 29.92},     // pressure setting, inHg
-    {.token = 78, .value = 2},         // pitch, deg
-    {.token = 80, .value = 3},         // bank, deg
-    {.token = 83, .value = 64},        // magnetic heading, deg
-    {.token = 84, .value = 66},        // gyro heading, deg
     {.token = 85, .value = 0},         // gyro adjustment, host units
     {.token = 289, .value = 6291456},  // centre tank, 75 %
     {.token = 291, .value = 5033165},  // front tank, 60 %
@@ -84,6 +77,18 @@ constexpr DemoValue cruise[] = {
     {.token = 853, .value = 1},        // navigation flag image: stowed
     {.token = 854, .value = 68},       // selected course, deg
     {.token = 855, .value = 70},       // heading bug, deg
+};
+
+// The flight instruments' part: a coordinated turn of 8 degrees of bank,
+// the heading 2 degrees short of the desired track.
+constexpr double cruise_bank_right = 8;
+constexpr FlightState cruise_flight = {
+    .indicated_airspeed_knots = 105,
+    .true_airspeed_knots = 112,
+    .altitude_feet = 4520,
+    .vertical_speed_feet_per_minute = 50,
+    .pitch_degrees = 2,
+    .heading_degrees = 66,
 };
 
 // Tokens the host keeps as unsigned 32-bit integers.
@@ -139,6 +144,7 @@ std::vector<std::string> demo_modules()
 void set_demo_flight_state(VariableStore& variables)
 {
     for (const DemoValue& value : cruise) variables.set(value.token, value.value);
+    set_flight_state(variables, coordinated_turn(cruise_flight, cruise_bank_right));
     for (const DemoInteger& value : cruise_integers) variables.set_integer(value.token, value.value);
     variables.set_text(next_waypoint, next_waypoint_ident);
 }

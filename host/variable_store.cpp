@@ -64,6 +64,12 @@ double VariableStore::number(std::uint32_t token) const
     return 0.0;
 }
 
+const HostValue* VariableStore::value(std::uint32_t token) const
+{
+    const auto found = values_.find(token);
+    return found == values_.end() ? nullptr : &found->second;
+}
+
 void VariableStore::forget(const ModuleSpace& space)
 {
     std::erase_if(texts_, [&](const auto& entry) { return entry.first.first == &space; });

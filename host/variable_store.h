@@ -38,6 +38,8 @@ public:
     // The value as a number, for elements without a value callback: integers
     // convert, texts read as 0.
     double number(std::uint32_t token) const;
+    // The value in the token's kind; null while it has none.
+    const HostValue* value(std::uint32_t token) const;
 
     // Drops the texts kept in a module's memory; call before it unloads.
     void forget(const ModuleSpace& space);
