@@ -13,6 +13,7 @@
 
 #include "frame/call.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
@@ -318,6 +319,25 @@ using ModuleRoutine = void(GAUGE_CALL*)();
 
 constexpr std::uint32_t module_id = 0x13;
 
+// A module's gauge headers and the null that ends them. It takes exactly
+// GaugeCount headers and the null, so a list that is short by one, or ends
+// early, does not compile (in a constant initialisation).
+template <std::size_t GaugeCount> struct GaugeList {
+    GaugeHeader* headers[GaugeCount + 1];
+
+    template <std::convertible_to<GaugeHeader*>... Entries>
+        requires(sizeof...(Entries) == GaugeCount + 1)
+    constexpr GaugeList(Entries... entries) : headers{entries...}
+    {
+        for (std::size_t i = 0; i < GaugeCount; ++i) {
+            if (!headers[i]) throw "a gauge list holds a null before its end";
+        }
+        if (headers[GaugeCount]) throw "a gauge list ends with a null";
+    }
+
+    constexpr GaugeHeader* operator[](std::size_t index) const { return headers[index]; }
+};
+
 template <std::size_t GaugeCount> struct ModuleLinkage {
     std::uint32_t module_id;
     ModuleRoutine init;
@@ -325,7 +345,7 @@ template <std::size_t GaugeCount> struct ModuleLinkage {
     std::uint32_t flags;
     std::uint32_t priority;
     std::uint32_t module_version;
-    GaugeHeader* gauges[GaugeCount + 1];  // null-terminated
+    GaugeList<GaugeCount> gauges;
 };
 
 // What every linkage table starts with; the host walks the gauge list from here.
