@@ -16,7 +16,7 @@ namespace art {
 namespace {
 
 // Face geometry, in pixels from the needle's position.
-constexpr Spot centre = {airspeed_needle_position.x, airspeed_needle_position.y};
+constexpr Spot centre = spot(airspeed_needle_position);
 constexpr double face_radius = 130;
 constexpr double mark_outer = 120;
 constexpr double long_mark_inner = 94;  // the needle's tip (103 px from its pivot) lies on the long marks
@@ -26,7 +26,7 @@ constexpr double glass_radius = 127;
 constexpr double bezel_radius = 139;
 
 // The needle bitmap: pointing right from its pivot.
-constexpr Spot needle_pivot = {15, 11};
+constexpr Spot needle_pivot = spot(airspeed_needle_pivot);
 constexpr double needle_tip_x = 118;
 
 // Coloured arcs, in knots on both dials: flaps, normal, caution, never exceed.

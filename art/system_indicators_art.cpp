@@ -73,8 +73,9 @@ void paint_fuel_quantity_face(cairo_t* cr, int, int)
 
 void paint_fuel_quantity_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {19, 7}, 6, 71, 3, needle_colour);
-    hub(cr, {19, 7}, 6);
+    const Spot pivot = spot(tank_needle_pivot);
+    pointer(cr, pivot, 6, 71, 3, needle_colour);
+    hub(cr, pivot, 6);
 }
 
 void paint_fuel_quantity_bezel(cairo_t* cr, int width, int height)
@@ -126,7 +127,7 @@ void paint_voltmeter_face(cairo_t* cr, int, int)
 
 void paint_electrical_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {0, 2}, 0, 69, 2, needle_colour);
+    pointer(cr, spot(electrical_needle_pivot), 0, 69, 2, needle_colour);
 }
 
 void paint_electrical_cover(cairo_t* cr, int width, int height, std::string_view name)
@@ -136,12 +137,8 @@ void paint_electrical_cover(cairo_t* cr, int width, int height, std::string_view
     cairo_arc(cr, small_face_centre.x, small_face_centre.y, small_glass_radius, 0, 2 * pi);
     cairo_clip(cr);
     cairo_rectangle(cr, 0, cover_top, width, height - cover_top);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, cover_top, 0, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.23, 0.23, 0.24);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.12, 0.12, 0.13);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, cover_top}, {0, double(height)}, {{0, {0.23, 0.23, 0.24}}, {1, {0.12, 0.12, 0.13}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
     cairo_move_to(cr, 0, cover_top);
     cairo_line_to(cr, width, cover_top);
     set_colour(cr, 0x0E0E10);
@@ -163,7 +160,7 @@ void paint_voltmeter_cover(cairo_t* cr, int width, int height)
 
 // --- Suction_Indicator ----------------------------------------------------------
 
-constexpr Spot suction_face_centre = {75, 75};
+constexpr Spot suction_face_centre = spot(suction_needle_position);
 
 const Dial suction_dial(suction_needle_position, suction_table);
 
@@ -186,8 +183,9 @@ void paint_suction_face(cairo_t* cr, int, int)
 
 void paint_suction_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {32, 9}, 14, 88, 3, needle_colour);
-    hub(cr, {32, 9}, 6);
+    const Spot pivot = spot(suction_needle_pivot);
+    pointer(cr, pivot, 14, 88, 3, needle_colour);
+    hub(cr, pivot, 6);
 }
 
 void paint_suction_bezel(cairo_t* cr, int width, int height)
@@ -206,12 +204,9 @@ void lamp(cairo_t* cr, int width, std::uint32_t lens, std::uint32_t glow)
     cairo_fill(cr);
     const double lens_radius = centre - 2.5;
     cairo_arc(cr, centre, centre, lens_radius, 0, 2 * pi);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(centre - 1, centre - 1, 0.5, centre, centre, lens_radius);
-    add_colour_stop(shade, 0, glow);
-    add_colour_stop(shade, 1, lens);
-    cairo_set_source(cr, shade);
+    set_radial_gradient(cr, {centre - 1, centre - 1}, 0.5, {centre, centre}, lens_radius,
+                        {{0, rgb(glow)}, {1, rgb(lens)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 void paint_low_fuel_lamp_dark(cairo_t* cr, int width, int)

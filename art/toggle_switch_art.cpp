@@ -7,8 +7,6 @@
 
 #include "controls/bitmaps.h"
 
-#include <cmath>
-
 namespace art {
 namespace {
 
@@ -31,20 +29,12 @@ void paint_switch_base(cairo_t* cr, int width, int height)
 {
     plate(cr, width, height);
     cairo_arc(cr, nut_x, nut_y, nut_radius, 0, 2 * pi);
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(nut_x - nut_radius, nut_y - nut_radius, nut_x + nut_radius,
-                                                          nut_y + nut_radius);
-    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.92, 0.93, 0.95);
-    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.36, 0.37, 0.40);
-    cairo_set_source(cr, chrome);
+    set_linear_gradient(cr, {nut_x - nut_radius, nut_y - nut_radius}, {nut_x + nut_radius, nut_y + nut_radius},
+                        {{0, {0.92, 0.93, 0.95}}, {1, {0.36, 0.37, 0.40}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(chrome);
     set_colour(cr, 0x55575C);
-    cairo_set_line_width(cr, 0.8);
     for (int notch = 0; notch < 12; ++notch) {
-        const double angle = notch * pi / 6;
-        cairo_move_to(cr, nut_x + (nut_radius - 1.5) * std::cos(angle), nut_y + (nut_radius - 1.5) * std::sin(angle));
-        cairo_line_to(cr, nut_x + nut_radius * std::cos(angle), nut_y + nut_radius * std::sin(angle));
-        cairo_stroke(cr);
+        radial_line(cr, {nut_x, nut_y}, 90 + 30 * notch, nut_radius - 1.5, nut_radius, 0.8);
     }
     cairo_arc(cr, nut_x, nut_y, 3.5, 0, 2 * pi);
     set_colour(cr, 0x1E1F22);
@@ -61,15 +51,11 @@ void toggle_lever(cairo_t* cr, double direction)
     cairo_line_to(cr, nut_x + 3, tip_y);
     cairo_line_to(cr, nut_x + 2, nut_y);
     cairo_close_path(cr);
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(nut_x - 4, 0, nut_x + 4, 0);
-    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.55, 0.56, 0.60);
-    cairo_pattern_add_color_stop_rgb(chrome, 0.35, 0.97, 0.97, 0.98);
-    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.30, 0.31, 0.34);
-    cairo_set_source(cr, chrome);
+    set_linear_gradient(cr, {nut_x - 4, 0}, {nut_x + 4, 0},
+                        {{0, {0.55, 0.56, 0.60}}, {0.35, {0.97, 0.97, 0.98}}, {1, {0.30, 0.31, 0.34}}});
     cairo_fill(cr);
     cairo_arc(cr, nut_x, tip_y, 3.6, 0, 2 * pi);
     cairo_fill(cr);
-    cairo_pattern_destroy(chrome);
 
     cairo_arc(cr, nut_x - 1, tip_y - 1, 1.2, 0, 2 * pi);
     set_colour(cr, 0xFFFFFF);
@@ -113,22 +99,18 @@ void paint_battery_base(cairo_t* cr, int width, int height)
 void rocker(cairo_t* cr, bool on)
 {
     const double middle = rocker_y + rocker_height / 2;
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, rocker_y, 0, rocker_y + rocker_height);
-    if (on) {
-        cairo_pattern_add_color_stop_rgb(shade, 0, 0.42, 0.05, 0.05);
-        cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.62, 0.09, 0.08);
-        cairo_pattern_add_color_stop_rgb(shade, 0.52, 0.93, 0.22, 0.18);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.74, 0.12, 0.10);
-    } else {
-        cairo_pattern_add_color_stop_rgb(shade, 0, 0.74, 0.12, 0.10);
-        cairo_pattern_add_color_stop_rgb(shade, 0.48, 0.93, 0.22, 0.18);
-        cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.62, 0.09, 0.08);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.42, 0.05, 0.05);
-    }
     rounded_rectangle(cr, rocker_x, rocker_y, rocker_width, rocker_height, 2);
-    cairo_set_source(cr, shade);
+    const Spot top = {0, rocker_y}, bottom = {0, rocker_y + rocker_height};
+    if (on) {
+        set_linear_gradient(cr, top, bottom,
+                            {{0, {0.42, 0.05, 0.05}}, {0.5, {0.62, 0.09, 0.08}}, {0.52, {0.93, 0.22, 0.18}},
+                             {1, {0.74, 0.12, 0.10}}});
+    } else {
+        set_linear_gradient(cr, top, bottom,
+                            {{0, {0.74, 0.12, 0.10}}, {0.48, {0.93, 0.22, 0.18}}, {0.5, {0.62, 0.09, 0.08}},
+                             {1, {0.42, 0.05, 0.05}}});
+    }
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 
     // The white bar on the "on" half.
     set_colour(cr, on ? 0xC8C8C8 : 0xF4F4F4);
