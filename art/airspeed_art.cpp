@@ -91,9 +91,11 @@ void paint_dial(cairo_t* cr, const SpeedDial& dial)
         dial_number(cr, dial.scale, entry.value, number_radius, std::to_string(units), 17);
     }
 
+    // Up and left of the pivot, in the sector of the fastest speeds: at rest
+    // the needle stands straight up and in cruise it points down.
     set_colour(cr, label_colour);
-    centred_text(cr, dial.unit, centre.x, centre.y - 38, 12, true);
-    centred_text(cr, "AIRSPEED", centre.x, centre.y + 42, 11, false);
+    centred_text(cr, "AIRSPEED", centre.x - 43, centre.y - 30, 11, false);
+    centred_text(cr, dial.unit, centre.x - 43, centre.y - 15, 12, true);
 }
 
 void paint_knots_face(cairo_t* cr, int, int)

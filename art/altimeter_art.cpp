@@ -91,8 +91,10 @@ void paint_face(cairo_t* cr, int, int)
 
     set_colour(cr, label_colour);
     centred_text(cr, "ALT", dial_centre.x, dial_centre.y - 45, 12, true);
-    centred_text(cr, "100 FEET", dial_centre.x, dial_centre.y + 44, 9, false);
-    centred_text(cr, "1000 FT", dial_centre.x, dial_centre.y + 56, 7, false);
+    // Up and to either side, above the setting windows, off the vertical
+    // through the pivot on which the pointers stand at every whole 500 feet.
+    centred_text(cr, "100 FEET", dial_centre.x - 40, dial_centre.y - 38, 8, false);
+    centred_text(cr, "1000 FT", dial_centre.x + 40, dial_centre.y - 38, 8, false);
     for (const auto& [disc, unit] :
          {std::pair{&altimeter_inch_disc, "in Hg"}, std::pair{&altimeter_millibar_disc, "mb"}}) {
         const Spot middle = window_centre(*disc);

@@ -102,10 +102,15 @@ void paint_manifold_pressure_needle(cairo_t* cr, int, int)
     paint_long_needle(cr, spot(manifold_pressure_needle_pivot), 30, 170);
 }
 
-// A short tail, clear of the pressure dials' numbers below the pivot.
+// Only the needle's outer part, from beyond the small dials' scales to the
+// arc: its pivot lies between the two small dials, which it would otherwise
+// cross.
+constexpr double oil_temperature_needle_start = 66;  // pixels off the pivot
+
 void paint_oil_temperature_needle(cairo_t* cr, int, int)
 {
-    paint_long_needle(cr, spot(oil_temperature_needle_pivot), 16, 173);
+    const Spot pivot = spot(oil_temperature_needle_pivot);
+    tapered_pointer(cr, pivot.x + oil_temperature_needle_start, 173, pivot.y, 4, needle_colour);
 }
 
 void paint_pressure_needle(cairo_t* cr, int, int)
@@ -152,9 +157,10 @@ void paint_manifold_pressure_face(cairo_t* cr, int, int)
     for (int inch = 20; inch <= 100; inch += 10) {
         dial_number(cr, manifold_pressure, inches(inch), 84, std::to_string(inch), 17);
     }
+    // In the lower half, which the needle never points at; its tail stays above them.
     face_label(cr, "MANIFOLD", 140, 176, 12);
     face_label(cr, "PRESSURE", 140, 191, 12);
-    face_label(cr, "IN. HG", 140, 100, 11);
+    face_label(cr, "IN. HG", 140, 205, 10);
 }
 
 // --- Oil_Temp_Press -----------------------------------------------------------
@@ -204,10 +210,9 @@ void paint_oil_face(cairo_t* cr, int, int)
     paint_small_scale(cr, oil_pressure, 200, 10, 50, 100);
     dial_band(cr, fuel_pressure, psi(3), psi(20), 53, 57, green_band);
     paint_small_scale(cr, fuel_pressure, 25, 1, 5, 5);
-    face_label(cr, "OIL", 70, 226, 10);
-    face_label(cr, "PSI", 70, 238, 10);
-    face_label(cr, "FUEL", 212, 226, 10);
-    face_label(cr, "PSI", 212, 238, 10);
+    // Each small dial's name below its zero mark, clear of its scale and needle.
+    face_label(cr, "OIL PSI", 106, 247, 8);
+    face_label(cr, "FUEL PSI", 176, 247, 8);
 }
 
 // --- CHT_Indicator ------------------------------------------------------------
@@ -228,8 +233,9 @@ void paint_cht_face(cairo_t* cr, int, int)
     }
     set_colour(cr, red_line);
     dial_tick(cr, cht, rankine_from_celsius(260), 112, 134, 3.5);
-    face_label(cr, "CYL HEAD", 140, 168, 12);
-    face_label(cr, "TEMP \u00B0C", 140, 184, 11);
+    // Either side of the pivot, below the needle's sweep from 0 to 350.
+    face_label(cr, "CYL HEAD", 82, 218, 12);
+    face_label(cr, "TEMP \u00B0C", 198, 218, 12);
 }
 
 // The bezel carries the boss over the needle's pivot.

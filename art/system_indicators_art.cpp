@@ -36,7 +36,10 @@ const TankDial tank_dials[] = {
 
 // A scale line from empty clockwise to full, a long mark at every point of
 // the tank's table (a stop once) with its gallons, F at full; a red mark at
-// empty.
+// empty. A point that lies anticlockwise of the marks before it (the needle
+// reaches it the long way round) gets its number outside the scale, just
+// anticlockwise of its mark's outer end: the ring of numbers inside reads
+// in order, and the needle, which ends inside the marks, does not hide it.
 void paint_tank_dial(cairo_t* cr, const TankDial& tank)
 {
     const std::span<const frame::NonlinearityEntry> table = tank.dial.table;
@@ -48,6 +51,7 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
     set_colour(cr, 0x8A8A8E);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+    double last_in_order = tank.dial.heading(0);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const frame::NonlinearityEntry& entry = table[i];
         if (i > 0 && same_point(entry, table[i - 1])) continue;
@@ -58,6 +62,13 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
         const long gallons = std::lround(entry.value / full_tank * tank.gallons);
         set_colour(cr, marking_colour);
         const std::string text = entry.value == full_tank ? "F" : std::to_string(gallons);
+        const double heading = tank.dial.heading(entry.value);
+        if (std::fmod(heading - last_in_order + 360.0, 360.0) > 180.0) {
+            const Spot at = polar(tank.dial.centre, heading - 9, 57);
+            centred_text(cr, text, at.x, at.y, 8, true);
+            continue;
+        }
+        last_in_order = heading;
         dial_number(cr, tank.dial, entry.value, 31, text, 9);
     }
     face_label(cr, tank.name, tank.name_at.x, tank.name_at.y, 9);

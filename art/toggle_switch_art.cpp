@@ -78,6 +78,9 @@ constexpr double rocker_x = 14;
 constexpr double rocker_y = 5;
 constexpr double rocker_width = 27;
 constexpr double rocker_height = 25;
+constexpr double state_label_x = 62;
+constexpr double on_label_y = rocker_y + 5;
+constexpr double off_label_y = rocker_y + rocker_height - 5;
 
 void paint_battery_base(cairo_t* cr, int width, int height)
 {
@@ -89,13 +92,18 @@ void paint_battery_base(cairo_t* cr, int width, int height)
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 
+    // Dim: the rocker's image lights the one that holds.
+    set_colour(cr, 0x707278);
+    centred_text(cr, "ON", state_label_x, on_label_y, 7, true);
+    centred_text(cr, "OFF", state_label_x, off_label_y, 7, true);
     set_colour(cr, 0xE8E8E8);
-    centred_text(cr, "ON", 62, rocker_y + 5, 7, true);
-    centred_text(cr, "OFF", 62, rocker_y + rocker_height - 5, 7, true);
     centred_text(cr, "BATTERY", 27.5, 40, 7.5, true);
 }
 
-// The half pressed in lies in shadow, the other half stands out into the light.
+// The two states must tell apart at a glance on the panel, where the rocker
+// is a few pixels tall: on, it is lit bright red with its top half pressed
+// in, the white bar there shines and ON lights up beside it; off, it is a
+// dark red with its bottom half pressed in, the bar unlit, and OFF lights up.
 void rocker(cairo_t* cr, bool on)
 {
     const double middle = rocker_y + rocker_height / 2;
@@ -103,19 +111,20 @@ void rocker(cairo_t* cr, bool on)
     const Spot top = {0, rocker_y}, bottom = {0, rocker_y + rocker_height};
     if (on) {
         set_linear_gradient(cr, top, bottom,
-                            {{0, {0.42, 0.05, 0.05}}, {0.5, {0.62, 0.09, 0.08}}, {0.52, {0.93, 0.22, 0.18}},
-                             {1, {0.74, 0.12, 0.10}}});
+                            {{0, {0.55, 0.07, 0.06}}, {0.5, {0.74, 0.12, 0.10}}, {0.52, {1.00, 0.32, 0.26}},
+                             {1, {0.88, 0.18, 0.14}}});
     } else {
         set_linear_gradient(cr, top, bottom,
-                            {{0, {0.74, 0.12, 0.10}}, {0.48, {0.93, 0.22, 0.18}}, {0.5, {0.62, 0.09, 0.08}},
-                             {1, {0.42, 0.05, 0.05}}});
+                            {{0, {0.42, 0.09, 0.08}}, {0.48, {0.52, 0.12, 0.10}}, {0.5, {0.22, 0.04, 0.04}},
+                             {1, {0.14, 0.03, 0.03}}});
     }
     cairo_fill(cr);
 
-    // The white bar on the "on" half.
-    set_colour(cr, on ? 0xC8C8C8 : 0xF4F4F4);
+    set_colour(cr, on ? 0xFFFFFF : 0x5A3434);
     rounded_rectangle(cr, rocker_x + 8, rocker_y + 3, rocker_width - 16, 3, 1);
     cairo_fill(cr);
+    set_colour(cr, 0xFFFFFF);
+    centred_text(cr, on ? "ON" : "OFF", state_label_x, on ? on_label_y : off_label_y, 7, true);
     set_colour(cr, 0x2A0505);
     cairo_set_line_width(cr, 0.8);
     cairo_move_to(cr, rocker_x + 1, middle);

@@ -62,7 +62,6 @@ void paint_turn_face(cairo_t* cr, int, int)
     }
     dial_number(cr, turn_dial, -standard_rate, 100, "L", 15);
     dial_number(cr, turn_dial, standard_rate, 100, "R", 15);
-    centred_text(cr, "TURN", turn_dial_centre.x, 62, 10, true);
 
     tube_path(cr, 0, tube_half_height + 1.5);
     set_colour(cr, 0x0E0E10);
@@ -73,7 +72,10 @@ void paint_turn_face(cairo_t* cr, int, int)
     cairo_fill(cr);
 
     set_colour(cr, label_colour);
-    centred_text(cr, "2 MIN", turn_dial_centre.x, 168, 9, true);
+    // Either side below the pivot, where the needle never swings (it stops
+    // 45 degrees either side of straight up).
+    centred_text(cr, "TURN", turn_dial_centre.x - 48, 152, 10, true);
+    centred_text(cr, "2 MIN", turn_dial_centre.x + 48, 152, 9, true);
     centred_text(cr, "NO PITCH INFORMATION", turn_dial_centre.x, 180, 6, false);
 }
 
