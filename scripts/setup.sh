@@ -10,7 +10,7 @@ packages=(
   fontconfig fonts-dseg fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   libunicorn-dev
-  clang libclang-rt-14-dev  # the parameter text fuzzer
+  clang libclang-rt-14-dev  # the fuzzers
 )
 
 missing=()
