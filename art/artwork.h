@@ -9,6 +9,7 @@
 // face, the glass of a cover) and never as a visible colour.
 
 #include "frame/records.h"
+#include "frame/resources.h"
 
 #include <cairo.h>
 
@@ -19,11 +20,14 @@
 
 namespace art {
 
+// A bitmap resource in one language; a bitmap with words on it may come in
+// several, under one id.
 struct Artwork {
     std::uint32_t id;
     int width;
     int height;
     void (*paint)(cairo_t* cr, int width, int height);
+    frame::ResourceLanguage language = frame::language_us_english;
 };
 
 // Each family of gauges paints its own bitmaps.

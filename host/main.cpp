@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "host/inspect.h"
 #include "host/render_panel.h"
+#include "win32/environment.h"
 
 #include <CLI/CLI.hpp>
 
@@ -117,6 +118,7 @@ struct RenderRequest {
     std::vector<std::string> settings;  // TOKEN=VALUE
     int width = 0;  // 0: the picture's own width
     std::string output;
+    std::uint16_t language = win32::Environment::default_ui_language;  // the host's user interface language
 };
 
 // Renders the demonstration panel, or one gauge, at the built-in flight
@@ -127,6 +129,7 @@ int render(const RenderRequest& request)
     struct FontCacheRelease {
         ~FontCacheRelease() { host::release_font_caches(); }
     } release_font_caches_at_return;
+    win32::environment().ui_language = request.language;
     host::Host host;
     host::set_demo_flight_state(host.variables());
     for (const std::string& setting : request.settings) apply_setting(host.variables(), setting);
@@ -191,6 +194,9 @@ int main(int argc, char** argv)
     render_command->add_option("--width", request.width, "picture width in pixels")
         ->check(CLI::Range(1, host::Renderer::largest_side));
     render_command->add_option("--output", request.output, "PNG file (default: beside the program)");
+    render_command->add_option("--language", request.language,
+                               "the host's user interface language, a Windows language id: 0x0409 US English "
+                               "(default), 0x040C French");
 
     std::string inspected;
     CLI::App* inspect = app.add_subcommand("inspect", "describe a 32-bit Windows gauge module without loading it");

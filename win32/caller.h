@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace win32 {
@@ -51,7 +52,8 @@ public:
 
     // The bytes of a resource of the module whose handle is `module`, by
     // resource type and id as numbers ("WAVE" is resource_type_wave), as an
-    // address in the caller's memory and a size.
+    // address in the caller's memory and a size: of the languages the module
+    // holds it in, the one resource_language picks for the process.
     struct Resource {
         Address at;
         std::uint32_t size;
@@ -80,5 +82,10 @@ public:
 // Resource type numbers as Windows names them: integer types, and "WAVE".
 constexpr std::uint32_t resource_type_bitmap = 2;
 constexpr std::uint32_t resource_type_wave = 0x10000;
+
+// The language FindResource takes among those a module holds a resource in
+// (listed in the order of its resource directory), for a process whose user
+// interface language is `ui_language`; nullopt when there are none.
+std::optional<std::uint16_t> resource_language(std::span<const std::uint16_t> languages, std::uint16_t ui_language);
 
 }  // namespace win32

@@ -7,6 +7,7 @@
 // process, shared by every module whichever way it runs; tests set it up
 // and read it.
 
+#include "frame/resources.h"
 #include "win32/caller.h"
 
 #include <algorithm>
@@ -145,8 +146,14 @@ public:
 
     // The full path of the host executable, as GetModuleFileName reports it
     // for the process's main module.
-    static constexpr const char* default_executable_path = "C:\\Flight Simulator\\fs9.exe";
+    static constexpr const char* default_executable_path = "C:\\Sims\\Host\\panelsim.exe";
     std::string executable_path = default_executable_path;
+
+    // The user interface language of the process and its one thread (a
+    // Windows language id), which picks the language of a resource that a
+    // module holds in several (resource_language).
+    static constexpr std::uint16_t default_ui_language = frame::language_us_english;
+    std::uint16_t ui_language = default_ui_language;
 
     std::vector<RecordedCall> calls;
     void record(std::string function, std::string detail = {});

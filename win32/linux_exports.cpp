@@ -5,6 +5,7 @@
 // way from the typed methods.
 
 #include "win32/api.h"
+#include "win32/environment.h"
 #include "win32/functions.h"
 #include "win32/layouts.h"
 #include "win32/native.h"
@@ -16,6 +17,7 @@
 #include <set>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace win32 {
 namespace {
@@ -62,8 +64,13 @@ public:
 
     std::optional<Resource> find_resource(Address module, std::uint32_t type, std::uint32_t id) override
     {
+        std::vector<std::uint16_t> languages;
         for (const frame::EmbeddedResource* entry = resource_table(module); entry && entry->type != 0; ++entry) {
-            if (entry->type == type && entry->id == id) {
+            if (entry->type == type && entry->id == id) languages.push_back(entry->language);
+        }
+        const std::optional<std::uint16_t> language = resource_language(languages, environment().ui_language);
+        for (const frame::EmbeddedResource* entry = resource_table(module); entry && entry->type != 0; ++entry) {
+            if (entry->type == type && entry->id == id && entry->language == language) {
                 return Resource{address(entry->begin), static_cast<std::uint32_t>(entry->end - entry->begin)};
             }
         }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         Win32Test::SetUp();
-        window = reinterpret_cast<HWND>(process().create_window("FS98MAIN", "Flight Simulator"));
+        window = reinterpret_cast<HWND>(process().create_window("FS98MAIN", "Panelsim"));
         desc.dwSize = sizeof desc;
         desc.dwFlags = click_flags;
         desc.dwBufferBytes = sizeof click;

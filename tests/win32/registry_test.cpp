@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_F(Emulated, ClickLoaderRunsOnThirtyTwoBitMemory)
     const Address window = process().create_window("FS98MAIN", "");
 
     const Address path = space.reserve(MAX_PATH);
-    EXPECT_EQ(call("GetModuleFileNameA", {0, path, MAX_PATH}), 27u);
+    EXPECT_EQ(call("GetModuleFileNameA", {0, path, MAX_PATH}),
+              std::string_view(win32::Environment::default_executable_path).size());
     EXPECT_EQ(call("FindWindowA", {space.put_text("FS98MAIN"), 0}), window);
 
     const Address device_cell = word_cell();
