@@ -16,6 +16,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace frame {
 
@@ -320,19 +321,24 @@ using ModuleRoutine = void(GAUGE_CALL*)();
 constexpr std::uint32_t module_id = 0x13;
 
 // A module's gauge headers and the null that ends them. It takes exactly
-// GaugeCount headers and the null, so a list that is short by one, or ends
-// early, does not compile (in a constant initialisation).
+// GaugeCount headers and then nullptr, so a list that is short by one, or
+// ends early, does not compile.
+template <typename... Entries>
+constexpr bool null_only_at_the_end = [] {
+    constexpr bool nulls[] = {std::is_null_pointer_v<Entries>...};
+    for (std::size_t i = 0; i + 1 < sizeof...(Entries); ++i) {
+        if (nulls[i]) return false;
+    }
+    return nulls[sizeof...(Entries) - 1];
+}();
+
 template <std::size_t GaugeCount> struct GaugeList {
     GaugeHeader* headers[GaugeCount + 1];
 
     template <std::convertible_to<GaugeHeader*>... Entries>
-        requires(sizeof...(Entries) == GaugeCount + 1)
+        requires(sizeof...(Entries) == GaugeCount + 1 && null_only_at_the_end<Entries...>)
     constexpr GaugeList(Entries... entries) : headers{entries...}
     {
-        for (std::size_t i = 0; i < GaugeCount; ++i) {
-            if (!headers[i]) throw "a gauge list holds a null before its end";
-        }
-        if (headers[GaugeCount]) throw "a gauge list ends with a null";
     }
 
     constexpr GaugeHeader* operator[](std::size_t index) const { return headers[index]; }
