@@ -77,13 +77,9 @@ void wheel_cell(cairo_t* cr, int width, int cell, std::uint32_t edge, std::uint3
 {
     const double top = cell * hour_cell_height;
     cairo_rectangle(cr, 0, top, width, hour_cell_height);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + hour_cell_height);
-    add_colour_stop(shade, 0, edge);
-    add_colour_stop(shade, 0.5, middle);
-    add_colour_stop(shade, 1, edge);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, top}, {0, top + hour_cell_height},
+                        {{0, rgb(edge)}, {0.5, rgb(middle)}, {1, rgb(edge)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 // Digits 0 to 9 and 0 again, one per cell.

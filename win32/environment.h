@@ -100,7 +100,6 @@ struct SoundDevice {
     std::uint32_t serial;
     std::uint32_t references;
     std::uint32_t cooperative_level;  // 0 until set
-    std::uint32_t speaker_config;
 };
 
 struct SoundBuffer {
@@ -116,13 +115,10 @@ struct SoundBuffer {
     std::uint32_t flags;
     std::uint32_t size;
     WaveFormat format;
-    Address samples;  // shared with its duplicates
+    Address samples;
     std::uint32_t position;
     bool playing;
     bool looping;
-    std::int32_t volume;
-    std::int32_t pan;
-    std::uint32_t frequency;
     std::vector<std::array<Region, 2>> locks;  // regions handed out by Lock, not yet unlocked
 };
 

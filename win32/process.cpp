@@ -37,10 +37,4 @@ std::uint32_t get_last_error(Caller&)
     return Call("GetLastError", "").returns(error, text("%u", error));
 }
 
-void set_last_error(Caller&, std::uint32_t error)
-{
-    environment().last_error = error;
-    Call("SetLastError", text("%u", error)).returns(0, "void");
-}
-
 }  // namespace win32

@@ -136,7 +136,7 @@ std::uint32_t sizeof_resource(Caller& caller, Address, Handle resource)
 }
 
 // FALSE is success here.
-std::uint32_t free_resource(Caller& caller, Address loaded)
+std::int32_t free_resource(Caller& caller, Address loaded)
 {
     Call call("FreeResource", pointer(loaded));
     if (call.switched_to_fail() || !loaded_resource(caller, loaded)) return call.returns(1u, "TRUE");

@@ -390,11 +390,13 @@ std::optional<ResourceData> PeImage::resource(std::uint32_t type, std::uint32_t 
 {
     const auto wanted = [&](const ImageResource& r) { return r.type == type && r.id == (id & 0xFFFF); };
     std::vector<std::uint16_t> languages;
-    for (const ImageResource& r : resources_ | std::views::filter(wanted)) languages.push_back(r.language);
+    for (const ImageResource& r : resources_) {
+        if (wanted(r)) languages.push_back(r.language);
+    }
     const std::optional<std::uint16_t> language =
         win32::resource_language(languages, win32::environment().ui_language);
-    for (const ImageResource& r : resources_ | std::views::filter(wanted)) {
-        if (r.language == language) return ResourceData{r.start, r.size};
+    for (const ImageResource& r : resources_) {
+        if (wanted(r) && r.language == language) return ResourceData{r.start, r.size};
     }
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "tests/fixture/fixture.h"
 #include "tests/row_names.h"
 #include "win32/caller.h"
+#include "win32/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,20 @@ TEST_P(LoadedModule, EveryImportHasAnImplementation)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealModules, LoadedModule, ::testing::ValuesIn(module_rows));
+
+// Our Windows functions are those that the modules import: none is kept
+// that no module calls.
+TEST_F(EmulatedModule, EachOfOurWindowsFunctionsIsImportedByAModule)
+{
+    std::set<std::string> imported;
+    for (const char* module : {"Brimsett", "Tolvane"}) {
+        const host::emulated::PeImage image(file_bytes(windows_module(module)));
+        for (const host::emulated::ImportedFunction& import : image.imports()) imported.insert(import.name);
+    }
+    for (const win32::Function& function : win32::shared_functions()) {
+        EXPECT_TRUE(imported.contains(function.name)) << function.dll << "!" << function.name;
+    }
+}
 
 // --- Calls into module code and the services it calls ----------------------------------
 

@@ -31,26 +31,19 @@ const Import imports[] = {
     {"FreeResource", "KERNEL32.dll", 1},
     {"GetModuleFileNameA", "KERNEL32.dll", 3},
     {"GetLastError", "KERNEL32.dll", 0},
-    {"SetLastError", "KERNEL32.dll", 1},
     {"GlobalAlloc", "KERNEL32.dll", 2},
     {"GlobalLock", "KERNEL32.dll", 1},
     {"GlobalUnlock", "KERNEL32.dll", 1},
     {"GlobalFree", "KERNEL32.dll", 1},
-    {"GlobalSize", "KERNEL32.dll", 1},
     {"CreateFileA", "KERNEL32.dll", 7},
     {"ReadFile", "KERNEL32.dll", 5},
     {"WriteFile", "KERNEL32.dll", 5},
     {"FlushFileBuffers", "KERNEL32.dll", 1},
     {"CloseHandle", "KERNEL32.dll", 1},
-    {"GetFileSize", "KERNEL32.dll", 2},
-    {"SetFilePointer", "KERNEL32.dll", 4},
     {"DeleteFileA", "KERNEL32.dll", 1},
     {"MoveFileA", "KERNEL32.dll", 2},
     {"MoveFileExA", "KERNEL32.dll", 3},
-    {"ReplaceFileA", "KERNEL32.dll", 6},
-    {"CreateDirectoryA", "KERNEL32.dll", 2},
     {"GetFileAttributesA", "KERNEL32.dll", 1},
-    {"SetFileAttributesA", "KERNEL32.dll", 2},
     {"FindWindowA", "USER32.dll", 2},
     {"mmioOpenA", "WINMM.dll", 3},
     {"mmioDescend", "WINMM.dll", 4},
@@ -260,6 +253,19 @@ TEST_F(Emulated, MethodsOfReleasedObjectsAreRefused)
     EXPECT_EQ(sound("IDirectSound::SetCooperativeLevel", {device, 0, DSSCL_NORMAL}), 0x88780032u);  // DSERR_INVALIDCALL
     EXPECT_EQ(sound("IDirectSound::Release", {device}), 0u);
     EXPECT_EQ(last_detail("IDirectSound::SetCooperativeLevel"), "dead object, window NULL, level 1 -> 0x88780032");
+}
+
+// A method no module calls pops its words and fails, recorded as not implemented.
+TEST_F(Emulated, UnusedMethodsFailAsNotImplemented)
+{
+    const Address device_cell = word_cell();
+    ASSERT_EQ(call("DirectSoundCreate", {0, device_cell, 0}), 0u);
+    const Address device = space.u32(device_cell);
+    EXPECT_EQ(sound("IDirectSound::GetCaps", {device, word_cell()}), 0x80004001u);  // E_NOTIMPL
+    EXPECT_EQ(sound("IDirectSound::AddRef", {device}), 0u);
+    EXPECT_EQ(last_detail("IDirectSound::GetCaps"), "not implemented -> 0x80004001");
+    EXPECT_EQ(last_detail("IDirectSound::AddRef"), "not implemented -> 0");
+    EXPECT_EQ(sound("IDirectSound::Release", {device}), 0u);
 }
 
 TEST_F(Emulated, HandlesBelongToTheCallerTheyWereHandedTo)

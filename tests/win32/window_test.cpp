@@ -59,7 +59,7 @@ TEST_P(ModuleFileName, IsTheExecutablePathCutAsWindowsDoes)
     const NameCase& row = GetParam();
     char name[MAX_PATH + 1];
     std::strcpy(name, "untouched");
-    SetLastError(12345);
+    process().last_error = 12345;
     EXPECT_EQ(GetModuleFileNameA(nullptr, name, row.size), row.result);
     EXPECT_STREQ(name, row.text);
     EXPECT_EQ(GetLastError(), row.error);
