@@ -48,6 +48,8 @@ public:
     }
 
     std::size_t gauges() const { return gauges_.size(); }
+    const std::vector<const host::PlacedGauge*>& placed() const { return gauges_; }
+    host::Host& host() { return host_; }
 
 private:
     host::Host host_;
@@ -85,6 +87,36 @@ void frame_ratio(benchmark::State& state)
 }
 
 BENCHMARK(frame_ratio)->Unit(benchmark::kMicrosecond);
+
+// Drawing the demonstration panel at its own size, every gauge drawn.
+void full_redraw(benchmark::State& state)
+{
+    Panel panel(Backend::native);
+    host::Renderer renderer;
+    host::render_panel(panel.placed(), renderer);
+    for (auto _ : state) benchmark::DoNotOptimize(host::render_panel(panel.placed(), renderer));
+}
+
+BENCHMARK(full_redraw)->Unit(benchmark::kMillisecond);
+
+// The airspeed needle moves and nothing else: the drawing of that frame.
+void one_needle_moved(benchmark::State& state)
+{
+    Panel panel(Backend::native);
+    host::Renderer renderer;
+    host::render_panel(panel.placed(), renderer);
+    double knots = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        knots = knots == 100 ? 101 : 100;
+        panel.host().variables().set(61, knots);
+        panel.host().run_frame();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(host::render_panel(panel.placed(), renderer));
+    }
+}
+
+BENCHMARK(one_needle_moved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
