@@ -5,6 +5,7 @@
 // frame's time as a multiple of the native one.
 
 #include "host/host.h"
+#include "host/panel_window.h"
 #include "host/render_panel.h"
 #include "tests/module_path.h"
 #include "win32/environment.h"
@@ -88,31 +89,34 @@ void frame_ratio(benchmark::State& state)
 
 BENCHMARK(frame_ratio)->Unit(benchmark::kMicrosecond);
 
-// Drawing the demonstration panel at its own size, every gauge drawn.
+// Drawing the demonstration panel's window at its own size: every gauge
+// drawn again, the images and layers that stay still already made.
 void full_redraw(benchmark::State& state)
 {
     Panel panel(Backend::native);
     host::Renderer renderer;
-    host::render_panel(panel.placed(), renderer);
-    for (auto _ : state) benchmark::DoNotOptimize(host::render_panel(panel.placed(), renderer));
+    host::PanelWindow window = host::demo_panel(panel.placed(), renderer);
+    window.update();
+    for (auto _ : state) benchmark::DoNotOptimize(window.redraw());
 }
 
 BENCHMARK(full_redraw)->Unit(benchmark::kMillisecond);
 
-// The airspeed needle moves and nothing else: the drawing of that frame.
+// The vertical speed needle moves and nothing else: the drawing of that frame.
 void one_needle_moved(benchmark::State& state)
 {
     Panel panel(Backend::native);
     host::Renderer renderer;
-    host::render_panel(panel.placed(), renderer);
-    double knots = 100;
+    host::PanelWindow window = host::demo_panel(panel.placed(), renderer);
+    window.update();
+    double climb = 100;  // m/s x 256
     for (auto _ : state) {
         state.PauseTiming();
-        knots = knots == 100 ? 101 : 100;
-        panel.host().variables().set(61, knots);
+        climb = climb == 100 ? 101 : 100;
+        panel.host().variables().set(65, climb);
         panel.host().run_frame();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(host::render_panel(panel.placed(), renderer));
+        benchmark::DoNotOptimize(window.update());
     }
 }
 

@@ -60,6 +60,10 @@ public:
     // The host sends key events of mouse areas itself, as a module would.
     std::uint32_t trigger_key_event(std::uint32_t event, std::uint32_t value);
 
+    // Drops what the services keep of a module's descriptors: after a
+    // gauge's set-up, which may change them, and before the module unloads.
+    void forget(const ModuleSpace& space);
+
 private:
     std::uint32_t toggle_panel_window(std::uint32_t ident);
     void lookup(ModuleSpace& caller, Address variable);
@@ -70,6 +74,9 @@ private:
     std::vector<KeyEvent> key_events_;
     std::vector<ElementListCall> element_list_calls_;
     std::vector<std::uint32_t> faults_;
+    // The element count of each root an element-list service was asked
+    // about, by module: the tree is walked once.
+    std::map<std::pair<const ModuleSpace*, Address>, std::uint32_t> tree_sizes_;
 };
 
 }  // namespace host
