@@ -80,6 +80,10 @@ PanelWindow::PanelWindow(Renderer& renderer, Picture backdrop)
       backdrop_(std::move(backdrop)),
       picture_(backdrop_.width(), backdrop_.height())
 {
+    cairo_t* cr = cairo_create(picture_.surface());
+    cairo_set_source_surface(cr, backdrop_.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
 }
 
 PanelWindow::~PanelWindow() = default;

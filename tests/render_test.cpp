@@ -405,6 +405,7 @@ TEST_P(WindowFrame, RedrawsWhatChangedAsAWindowDrawnAfreshShowsIt)
     host.run_frame();
     place_in(window);
     EXPECT_EQ(window.update(), both);
+    EXPECT_EQ(window.picture().pixel(5, 5), panel_backdrop(240, 200).pixel(5, 5));  // beside the gauges
 
     for (const auto& [token, value] : c.values) host.variables().set(token, value);
     for (const auto& [key, active] : c.failures) host.set_failure(key, active);
