@@ -1,12 +1,9 @@
 // The instructions that each gauge's module code runs in one warm frame of
 // the demonstration panel, on the modules built for this machine. Meant to
-// run under callgrind, which scripts/bench.sh does:
-//
-//   valgrind --tool=callgrind --collect-atstart=no \
-//       --toggle-collect='*NativeModule::call_*' callback_instructions
-//
-// Only calls into module code are counted (with the panel services they
-// call back into); each gauge's frame is dumped under the gauge's name.
+// run under callgrind, as scripts/bench.sh does, with collection off at the
+// start and toggled by '*NativeModule::call_*': only calls into module code
+// are counted (with the panel services they call back into). Each gauge's
+// frame is dumped under the gauge's name.
 
 #include "host/host.h"
 #include "host/render_panel.h"

@@ -301,12 +301,7 @@ GaugeDescription read_gauge(const ModuleMemory& memory, Address header)
 {
     const RecordLayout::Gauge& fields = memory.layout().gauge;
     const Address name = memory.read_address(header + fields.name);
-    std::string gauge_name;
-    try {
-        if (name != 0) gauge_name = memory.read_text(name, longest_gauge_name);
-    } catch (const ModuleFault&) {
-        gauge_name.clear();
-    }
+    const std::string gauge_name = memory.try_text(name, longest_gauge_name).value_or("");
     if (gauge_name.empty()) refuse("gauge without a name");
 
     try {

@@ -109,7 +109,7 @@ Shows string_shows(const Element& string, const Evaluation& evaluation, TextBuff
     writing_record([&] { return "string element at " + hex_address(string.address); },
                    [&] { space.write_address(string.address + space.layout().string.text, buffer); });
     const double value = evaluation.axis_value(string, 0);
-    return StringShows{.text = evaluation.space.read_text(buffer, fields.character_count), .value = value};
+    return StringShows{.text = std::string(space.text(buffer, fields.character_count)), .value = value};
 }
 
 Shows slider_shows(const Element& slider, const Evaluation& evaluation)

@@ -93,23 +93,19 @@ public:
 
     const RecordLayout& layout() const override { return frame::native; }
 
-    void read(Address at, void* out, std::size_t size) const override
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
     {
-        if (at == 0) throw ModuleFault("read at address 0");
-        std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
+        return win32::this_process_bytes(at, most);
     }
 
     // A write into the library's read-only memory would kill the process.
-    void write(Address at, const void* in, std::size_t size) override
+    unsigned char* writable(Address at, std::size_t size) override
     {
-        if (at == 0) throw ModuleFault("write at address 0");
+        if (at == 0) return nullptr;
         for (const MemoryRange& range : read_only_) {
-            if (at < range.end && at + size > range.start) {
-                throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                                  " into read-only memory");
-            }
+            if (at < range.end && at + size > range.start) return nullptr;
         }
-        std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), in, size);
+        return reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(at));
     }
 
     Address allocate(std::size_t size) override

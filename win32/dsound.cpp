@@ -63,7 +63,7 @@ std::string name_of(const Object* object)
 
 std::string iid_name(Caller& caller, Address iid)
 {
-    const unsigned char* bytes = caller.bytes(iid, guid_size);
+    const unsigned char* bytes = caller.try_read_bytes(iid, guid_size);
     if (!bytes) return "unreadable";
     if (std::memcmp(bytes, &IID_IUnknown, guid_size) == 0) return "IUnknown";
     if (std::memcmp(bytes, &IID_IDirectSound, guid_size) == 0) return "IDirectSound";
@@ -75,7 +75,7 @@ std::string iid_name(Caller& caller, Address iid)
 Address new_object(Caller& caller, Interface kind)
 {
     const Address at = caller.allocate(caller.pointer_size());
-    if (at) caller.write_address(at, caller.method_table(kind));
+    if (at) caller.try_write_address(at, caller.method_table(kind));
     return at;
 }
 
@@ -124,7 +124,7 @@ void destroy_buffer(Caller& caller, Address self)
 // passed none.
 bool clear_pointer(Caller& caller, Address at)
 {
-    return at && caller.write_address(at, 0);
+    return at && caller.try_write_address(at, 0);
 }
 
 // QueryInterface of a device or a buffer: it answers for IUnknown and for
@@ -135,11 +135,11 @@ HResult query_interface(Caller& caller, Object* object, Address self, const char
 {
     Call call(method, name_of(object) + ", " + iid_name(caller, iid));
     if (!object) return answer(call, DSERR_INVALIDCALL);
-    if (!clear_pointer(caller, result) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
+    if (!clear_pointer(caller, result) || !caller.try_read_bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
     const std::string wanted = iid_name(caller, iid);
     if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != interface)) return answer(call, E_NOINTERFACE);
     ++object->references;
-    caller.write_address(result, self);
+    caller.try_write_address(result, self);
     return answer(call, S_OK, text("%u references", object->references));
 }
 
@@ -155,7 +155,7 @@ std::uint32_t add_ref(Object* object, const char* method)
 
 HResult direct_sound_create(Caller& caller, Address device, Address object, Address outer)
 {
-    const unsigned char* guid = device ? caller.bytes(device, guid_size) : nullptr;
+    const unsigned char* guid = device ? caller.try_read_bytes(device, guid_size) : nullptr;
     const bool default_device = !device || (guid && (std::memcmp(guid, guid_null, guid_size) == 0 ||
                                                      std::memcmp(guid, &default_playback, guid_size) == 0));
     Call call("DirectSoundCreate", default_device ? "default device" : guid ? "other device" : "unreadable device");
@@ -173,7 +173,7 @@ HResult direct_sound_create(Caller& caller, Address device, Address object, Addr
         .references = 1,
         .speaker_config = DSSPEAKER_COMBINED(DSSPEAKER_STEREO, DSSPEAKER_GEOMETRY_WIDE),
     });
-    caller.write_address(object, at);
+    caller.try_write_address(object, at);
     return answer(call, DS_OK, text("#%u", serial));
 }
 
@@ -216,9 +216,8 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
 {
     const SoundDevice* device = sound_device(caller, self);
     const BufferDescFields& fields = dsbufferdesc_fields(caller);
-    bool readable = true;
-    const std::uint32_t size = caller.read_u32(desc, readable);  // dwSize, the first field
-    const unsigned char* given = readable && size == fields.size ? caller.bytes(desc, fields.size) : nullptr;
+    const std::uint32_t size = caller.try_read_u32(desc).value_or(0);  // dwSize, the first field
+    const unsigned char* given = size == fields.size ? caller.try_read_bytes(desc, fields.size) : nullptr;
     std::uint32_t flags = 0, bytes = 0, reserved = 0;
     Address format_at = 0;
     const unsigned char* format_bytes = nullptr;
@@ -226,8 +225,8 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
         std::memcpy(&flags, given + fields.flags, 4);
         std::memcpy(&bytes, given + fields.bytes, 4);
         std::memcpy(&reserved, given + fields.reserved, 4);
-        format_at = caller.read_address(desc + fields.format, readable);
-        format_bytes = format_at ? caller.bytes(format_at, waveformatex::pcm_size) : nullptr;
+        format_at = caller.try_read_address(desc + fields.format).value_or(0);
+        format_bytes = format_at ? caller.try_read_bytes(format_at, waveformatex::pcm_size) : nullptr;
     }
     const WaveFormat format = format_bytes ? read_format(format_bytes) : WaveFormat{};
     Call call("IDirectSound::CreateSoundBuffer",
@@ -264,7 +263,7 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
         .samples = samples,
         .frequency = format.samples_per_second,
     });
-    caller.write_address(buffer, at);
+    caller.try_write_address(buffer, at);
     return answer(call, DS_OK, text("#%u", serial));
 }
 
@@ -273,8 +272,7 @@ HResult sound_get_caps(Caller& caller, Address self, Address caps)
     const SoundDevice* device = sound_device(caller, self);
     Call call("IDirectSound::GetCaps", name_of(device));
     if (!device) return answer(call, DSERR_INVALIDCALL);
-    bool readable = true;
-    unsigned char* out = caller.read_u32(caps, readable) == dscaps_size && readable ? caller.bytes(caps, dscaps_size) : nullptr;
+    unsigned char* out = caller.try_read_u32(caps) == dscaps_size ? caller.try_write_bytes(caps, dscaps_size) : nullptr;
     if (!out) return answer(call, DSERR_INVALIDPARAM);
     if (call.switched_to_fail()) return answer(call, DSERR_GENERIC);
     const std::uint32_t filled[] = {dscaps_size, device_caps_flags, DSBFREQUENCY_MIN, DSBFREQUENCY_MAX, 1};
@@ -302,7 +300,7 @@ HResult sound_duplicate_sound_buffer(Caller& caller, Address self, Address origi
     copy.playing = copy.looping = false;
     copy.locks.clear();
     environment().sound_buffers.push_back(copy);
-    caller.write_address(duplicate, at);
+    caller.try_write_address(duplicate, at);
     return answer(call, DS_OK, text("#%u", copy.serial));
 }
 
@@ -334,7 +332,7 @@ HResult sound_get_speaker_config(Caller& caller, Address self, Address config)
     const SoundDevice* device = sound_device(caller, self);
     Call call("IDirectSound::GetSpeakerConfig", name_of(device));
     if (!device) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail() || !caller.write_u32(config, device->speaker_config)) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail() || !caller.try_write_u32(config, device->speaker_config)) return answer(call, DSERR_INVALIDPARAM);
     return answer(call, DS_OK, hex(device->speaker_config));
 }
 
@@ -385,8 +383,7 @@ HResult buffer_get_caps(Caller& caller, Address self, Address caps)
     const SoundBuffer* buffer = sound_buffer(caller, self);
     Call call("IDirectSoundBuffer::GetCaps", name_of(buffer));
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    bool readable = true;
-    unsigned char* out = caller.read_u32(caps, readable) == dsbcaps_size && readable ? caller.bytes(caps, dsbcaps_size) : nullptr;
+    unsigned char* out = caller.try_read_u32(caps) == dsbcaps_size ? caller.try_write_bytes(caps, dsbcaps_size) : nullptr;
     if (!out || call.switched_to_fail()) return answer(call, DSERR_INVALIDPARAM);
     const std::uint32_t filled[] = {dsbcaps_size, buffer->flags | DSBCAPS_LOCSOFTWARE, buffer->size, 0, 0};
     std::memcpy(out, filled, sizeof filled);
@@ -399,8 +396,8 @@ HResult buffer_get_current_position(Caller& caller, Address self, Address play, 
     const SoundBuffer* buffer = sound_buffer(caller, self);
     Call call("IDirectSoundBuffer::GetCurrentPosition", name_of(buffer));
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail() || (play && !caller.write_u32(play, buffer->position)) ||
-        (write && !caller.write_u32(write, buffer->position))) {
+    if (call.switched_to_fail() || (play && !caller.try_write_u32(play, buffer->position)) ||
+        (write && !caller.try_write_u32(write, buffer->position))) {
         return answer(call, DSERR_INVALIDPARAM);
     }
     return answer(call, DS_OK, text("%u", buffer->position));
@@ -413,7 +410,7 @@ HResult buffer_get_format(Caller& caller, Address self, Address format, std::uin
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
     if (call.switched_to_fail() || (!format && !written)) return answer(call, DSERR_INVALIDPARAM);
     if (format) {
-        unsigned char* out = size >= waveformatex::size ? caller.bytes(format, waveformatex::size) : nullptr;
+        unsigned char* out = size >= waveformatex::size ? caller.try_write_bytes(format, waveformatex::size) : nullptr;
         if (!out) return answer(call, DSERR_INVALIDPARAM);
         const WaveFormat& f = buffer->format;
         const std::uint16_t extra_size = 0;
@@ -425,7 +422,7 @@ HResult buffer_get_format(Caller& caller, Address self, Address format, std::uin
         std::memcpy(out + waveformatex::bits_per_sample, &f.bits_per_sample, 2);
         std::memcpy(out + waveformatex::extra_size, &extra_size, 2);
     }
-    if (written && !caller.write_u32(written, waveformatex::size)) return answer(call, DSERR_INVALIDPARAM);
+    if (written && !caller.try_write_u32(written, waveformatex::size)) return answer(call, DSERR_INVALIDPARAM);
     return answer(call, DS_OK, format_text(buffer->format));
 }
 
@@ -440,7 +437,7 @@ HResult get_control(Caller& caller, const char* function, Address self, Address 
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
     if (!(buffer->flags & control)) return answer(call, DSERR_CONTROLUNAVAIL);
     const std::uint32_t value = unsigned_value ? buffer->*unsigned_value : static_cast<std::uint32_t>(buffer->*signed_value);
-    if (call.switched_to_fail() || !caller.write_u32(out, value)) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail() || !caller.try_write_u32(out, value)) return answer(call, DSERR_INVALIDPARAM);
     return answer(call, DS_OK, unsigned_value ? text("%u", value) : text("%d", static_cast<std::int32_t>(value)));
 }
 
@@ -468,7 +465,7 @@ HResult buffer_get_status(Caller& caller, Address self, Address status)
     Call call("IDirectSoundBuffer::GetStatus", name_of(buffer));
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
     const std::uint32_t value = buffer->playing ? DSBSTATUS_PLAYING | (buffer->looping ? DSBSTATUS_LOOPING : 0) : 0;
-    if (call.switched_to_fail() || !caller.write_u32(status, value)) return answer(call, DSERR_INVALIDPARAM);
+    if (call.switched_to_fail() || !caller.try_write_u32(status, value)) return answer(call, DSERR_INVALIDPARAM);
     return answer(call, DS_OK, hex(value));
 }
 
@@ -488,8 +485,8 @@ HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uin
     SoundBuffer* buffer = sound_buffer(caller, self);
     Call call("IDirectSoundBuffer::Lock", text("%s, offset %u, bytes %u, flags 0x%X", name_of(buffer).c_str(), offset, bytes, flags));
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    const bool outputs = caller.write_address(first, 0) && caller.write_u32(first_bytes, 0) &&
-                         (!second || caller.write_address(second, 0)) && (!second_bytes || caller.write_u32(second_bytes, 0));
+    const bool outputs = caller.try_write_address(first, 0) && caller.try_write_u32(first_bytes, 0) &&
+                         (!second || caller.try_write_address(second, 0)) && (!second_bytes || caller.try_write_u32(second_bytes, 0));
     if (!outputs || (flags & ~(DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER))) return answer(call, DSERR_INVALIDPARAM);
     if (flags & DSBLOCK_FROMWRITECURSOR) offset = buffer->position;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = buffer->size;
@@ -499,10 +496,10 @@ HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uin
     const std::uint32_t first_size = std::min(bytes, buffer->size - offset);
     const std::uint32_t second_size = second ? bytes - first_size : 0;
     const SoundBuffer::Region regions[2] = {{buffer->samples + offset, first_size}, {second_size ? buffer->samples : 0, second_size}};
-    caller.write_address(first, regions[0].at);
-    caller.write_u32(first_bytes, regions[0].size);
-    if (second) caller.write_address(second, regions[1].at);
-    if (second_bytes) caller.write_u32(second_bytes, regions[1].size);
+    caller.try_write_address(first, regions[0].at);
+    caller.try_write_u32(first_bytes, regions[0].size);
+    if (second) caller.try_write_address(second, regions[1].at);
+    if (second_bytes) caller.try_write_u32(second_bytes, regions[1].size);
     buffer->locks.push_back({regions[0], regions[1]});
     return answer(call, DS_OK, text("regions %u+%u", first_size, second_size));
 }

@@ -83,7 +83,7 @@ namespace {
 
 PathArgument path_argument(Caller& caller, Address name)
 {
-    PathArgument argument = {.text = caller.read_text(name, longest_text)};
+    PathArgument argument = {.text = caller.try_text(name, longest_text)};
     argument.error = argument.text ? sandbox_path(*argument.text, argument.path) : ERROR_NOACCESS;
     return argument;
 }
@@ -219,9 +219,9 @@ std::uint32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32
     Call call("ReadFile", text("%s, %u", handle(file).c_str(), size));
     const OpenFile* open = open_file(file);
     if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
-    if (overlapped || !caller.write_u32(read, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    if (overlapped || !caller.try_write_u32(read, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (!open->readable) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    unsigned char* target = size ? caller.bytes(buffer, size) : nullptr;
+    unsigned char* target = size ? caller.try_write_bytes(buffer, size) : nullptr;
     if (size && !target) return call.fails(0u, "FALSE", ERROR_NOACCESS);
     if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_READ_FAULT);
 
@@ -232,7 +232,7 @@ std::uint32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32
         if (got == 0) break;
         done += static_cast<std::uint32_t>(got);
     }
-    caller.write_u32(read, done);
+    caller.try_write_u32(read, done);
     return call.returns(1u, "TRUE", text("read %u", done));
 }
 
@@ -242,9 +242,9 @@ std::uint32_t write_file(Caller& caller, Handle file, Address buffer, std::uint3
     Call call("WriteFile", text("%s, %u", handle(file).c_str(), size));
     const OpenFile* open = open_file(file);
     if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
-    if (overlapped || !caller.write_u32(written, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    if (overlapped || !caller.try_write_u32(written, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (!open->writable) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    const unsigned char* source = size ? caller.bytes(buffer, size) : nullptr;
+    const unsigned char* source = size ? caller.try_read_bytes(buffer, size) : nullptr;
     if (size && !source) return call.fails(0u, "FALSE", ERROR_NOACCESS);
 
     const bool disk_full = call.switched_to_fail();
@@ -255,7 +255,7 @@ std::uint32_t write_file(Caller& caller, Handle file, Address buffer, std::uint3
         if (put < 0) break;
         done += static_cast<std::uint32_t>(put);
     }
-    caller.write_u32(written, done);
+    caller.try_write_u32(written, done);
     if (disk_full || done < size) return call.fails(0u, "FALSE", disk_full ? ERROR_DISK_FULL : error_from_errno(ERROR_WRITE_FAULT));
     return call.returns(1u, "TRUE", text("wrote %u", done));
 }
@@ -290,7 +290,7 @@ std::uint32_t get_file_size(Caller& caller, Handle file, Address high)
     if (!open || call.switched_to_fail()) return call.fails(INVALID_FILE_SIZE, "INVALID_FILE_SIZE", ERROR_INVALID_HANDLE);
     if (::fstat(open->descriptor, &status) != 0) return call.fails(INVALID_FILE_SIZE, "INVALID_FILE_SIZE", ERROR_ACCESS_DENIED);
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (high && !caller.write_u32(high, static_cast<std::uint32_t>(size >> 32))) {
+    if (high && !caller.try_write_u32(high, static_cast<std::uint32_t>(size >> 32))) {
         return call.fails(INVALID_FILE_SIZE, "INVALID_FILE_SIZE", ERROR_NOACCESS);
     }
     const auto low = static_cast<std::uint32_t>(size);
@@ -307,16 +307,16 @@ std::uint32_t set_file_pointer(Caller& caller, Handle file, std::int32_t distanc
     const OpenFile* open = open_file(file);
     if (!open) return refuse(ERROR_INVALID_HANDLE);
     if (method > FILE_END || call.switched_to_fail()) return refuse(ERROR_INVALID_PARAMETER);
-    bool readable = true;
-    const std::int64_t high_part = high ? static_cast<std::int32_t>(caller.read_u32(high, readable)) : (distance < 0 ? -1 : 0);
-    if (!readable) return refuse(ERROR_NOACCESS);
+    const std::optional<std::uint32_t> high_word = high ? caller.try_read_u32(high) : std::uint32_t(distance < 0 ? -1 : 0);
+    if (!high_word) return refuse(ERROR_NOACCESS);
+    const std::int64_t high_part = static_cast<std::int32_t>(*high_word);
     const std::int64_t move = static_cast<std::int64_t>(static_cast<std::uint64_t>(high_part) << 32 | static_cast<std::uint32_t>(distance));
     struct stat status {};
     ::fstat(open->descriptor, &status);
     const std::int64_t base = method == FILE_BEGIN ? 0 : method == FILE_CURRENT ? ::lseek(open->descriptor, 0, SEEK_CUR) : status.st_size;
     if (base + move < 0) return refuse(ERROR_NEGATIVE_SEEK);
     const auto target = static_cast<std::uint64_t>(::lseek(open->descriptor, base + move, SEEK_SET));
-    if (high) caller.write_u32(high, static_cast<std::uint32_t>(target >> 32));
+    if (high) caller.try_write_u32(high, static_cast<std::uint32_t>(target >> 32));
     const auto low = static_cast<std::uint32_t>(target);
     if (low == INVALID_SET_FILE_POINTER) environment().last_error = NO_ERROR;
     return call.returns(low, text("%u", low));

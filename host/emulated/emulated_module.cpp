@@ -65,8 +65,11 @@ public:
     ~EmulatedModule() override;
 
     const frame::RecordLayout& layout() const override { return frame::image32; }
-    void read(Address at, void* out, std::size_t size) const override;
-    void write(Address at, const void* in, std::size_t size) override;
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
+    {
+        return process_.readable(at, most);
+    }
+    unsigned char* writable(Address at, std::size_t size) override { return process_.writable(at, size); }
     Address allocate(std::size_t size) override;
     void release(Address at) override;
 
@@ -89,7 +92,7 @@ private:
     std::vector<emulated::Address> read_tls_callbacks() const;
     void notify(std::uint32_t reason);
     Callee code_at(const char* kind, Address at) const;
-    std::string section_named(Address at) const;
+    std::string refused_write(Address at, std::size_t size) const override;
 
     PeImage image_;
     Process process_;
@@ -256,39 +259,17 @@ Callee EmulatedModule::code_at(const char* kind, Address at) const
 
 // --- Memory ---------------------------------------------------------------------------
 
-void EmulatedModule::read(Address at, void* out, std::size_t size) const
+// As on Windows, where the host's own write into a read-only page faults:
+// the message names the section.
+std::string EmulatedModule::refused_write(Address at, std::size_t size) const
 {
-    const unsigned char* bytes =
-        at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
-    if (!bytes) {
-        throw ModuleFault("read of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                          " outside the module's memory");
-    }
-    std::memcpy(out, bytes, size);
-}
-
-// As on Windows, where the host's own write into a read-only page faults.
-void EmulatedModule::write(Address at, const void* in, std::size_t size)
-{
-    const std::string what = "write of " + std::to_string(size) + " bytes at " + hex_address(at);
-    const auto address = static_cast<emulated::Address>(at);
-    if (at > 0xFFFFFFFF || !process_.memory().bytes(address, size)) {
-        throw ModuleFault(what + " outside the module's memory");
-    }
-    unsigned char* bytes = process_.memory().writable_bytes(address, size);
-    if (!bytes) throw ModuleFault(what + " into read-only memory" + section_named(at));
-    std::memcpy(bytes, in, size);
-}
-
-// " (section .rdata)" when the address lies in one of the image's sections.
-std::string EmulatedModule::section_named(Address at) const
-{
+    std::string refusal = ModuleBackend::refused_write(at, size);
     for (const emulated::ImageSection& section : image_.sections()) {
         if (at >= base_ + section.start && at - base_ - section.start < section.size) {
-            return " (section " + section.name + ")";
+            return refusal + " (section " + section.name + ")";
         }
     }
-    return "";
+    return refusal;
 }
 
 Address EmulatedModule::allocate(std::size_t size)
