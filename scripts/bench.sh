@@ -8,8 +8,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release >/dev/null
-bash scripts/build-windows.sh build/release >/dev/null
+cmake --build build/release --target host_benchmarks emulated_benchmarks callback_instructions gaugeart >/dev/null
+# The .gau files, their art painted by the native build's gaugeart when there is one.
+art=build/native
+[ -x build/native/bin/gaugeart ] || art=build/release
+bash scripts/build-windows.sh "$art" >/dev/null
 
 bin=build/release/bin
 out=$(mktemp -d)

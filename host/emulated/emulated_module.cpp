@@ -155,21 +155,8 @@ std::uint32_t EmulatedModule::choose_base() const
 // protects each section's pages as the section asks.
 void EmulatedModule::map_image()
 {
-    const std::uint32_t size = page_rounded(image_.size());
-    const std::span<unsigned char> memory =
-        process_.memory().map(base_, image_.take_pages(), emulated::page_read_write, Memory::Kind::image);
-
-    const std::uint32_t delta = base_ - image_.preferred_base();
-    if (delta != 0) {
-        for (const emulated::Rva at : image_.relocations()) {
-            std::uint32_t value;
-            std::memcpy(&value, &memory[at], 4);
-            value += delta;
-            std::memcpy(&memory[at], &value, 4);
-        }
-    }
-
     // The headers and any gap between sections stay read-only.
+    const std::uint32_t size = page_rounded(image_.size());
     std::vector<std::uint32_t> pages(size / emulated::page_size, emulated::page_read_only);
     std::vector<PageUse> uses(pages.size());
     for (const emulated::ImageSection& section : image_.sections()) {
@@ -181,13 +168,17 @@ void EmulatedModule::map_image()
             pages[page] = protection_for(uses[page]);
         }
     }
-    for (std::size_t first = 0; first < pages.size();) {
-        std::size_t end = first;
-        while (end < pages.size() && pages[end] == pages[first]) ++end;
-        std::uint32_t old;
-        process_.memory().protect(base_ + static_cast<std::uint32_t>(first) * emulated::page_size,
-                                  static_cast<std::uint32_t>(end - first) * emulated::page_size, pages[first], old);
-        first = end;
+    const std::span<unsigned char> memory = process_.memory().map(
+        base_, image_.take_pages(), emulated::page_read_write, pages, Memory::Kind::image);
+
+    const std::uint32_t delta = base_ - image_.preferred_base();
+    if (delta != 0) {
+        for (const emulated::Rva at : image_.relocations()) {
+            std::uint32_t value;
+            std::memcpy(&value, &memory[at], 4);
+            value += delta;
+            std::memcpy(&memory[at], &value, 4);
+        }
     }
 }
 
