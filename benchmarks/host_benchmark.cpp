@@ -2,7 +2,8 @@
 // emulated one's start-up in the emulator included, and the descriptors
 // read), and one frame of the whole demonstration panel, every gauge of
 // both modules placed, after warm-up. `frame_ratio` reports the emulated
-// frame's time as a multiple of the native one.
+// frame's time as a multiple of the native one. Then drawing that panel's
+// window: all of it again, and after one needle moved.
 
 #include "host/host.h"
 #include "host/panel_window.h"
@@ -89,15 +90,21 @@ void frame_ratio(benchmark::State& state)
 
 BENCHMARK(frame_ratio)->Unit(benchmark::kMicrosecond);
 
-// Drawing the demonstration panel's window at its own size: every gauge
-// drawn again, the images and layers that stay still already made.
-void full_redraw(benchmark::State& state)
-{
-    Panel panel(Backend::native);
+// The demonstration panel's window over a warm native panel, drawn once:
+// the images and layers that stay still are made.
+struct DrawnPanel {
+    DrawnPanel() { window.update(); }
+
+    Panel panel{Backend::native};
     host::Renderer renderer;
     host::PanelWindow window = host::demo_panel(panel.placed(), renderer);
-    window.update();
-    for (auto _ : state) benchmark::DoNotOptimize(window.redraw());
+};
+
+// The whole window drawn again, every gauge.
+void full_redraw(benchmark::State& state)
+{
+    DrawnPanel drawn;
+    for (auto _ : state) benchmark::DoNotOptimize(drawn.window.redraw());
 }
 
 BENCHMARK(full_redraw)->Unit(benchmark::kMillisecond);
@@ -105,18 +112,15 @@ BENCHMARK(full_redraw)->Unit(benchmark::kMillisecond);
 // The vertical speed needle moves and nothing else: the drawing of that frame.
 void one_needle_moved(benchmark::State& state)
 {
-    Panel panel(Backend::native);
-    host::Renderer renderer;
-    host::PanelWindow window = host::demo_panel(panel.placed(), renderer);
-    window.update();
+    DrawnPanel drawn;
     double climb = 100;  // m/s x 256
     for (auto _ : state) {
         state.PauseTiming();
         climb = climb == 100 ? 101 : 100;
-        panel.host().variables().set(65, climb);
-        panel.host().run_frame();
+        drawn.panel.host().variables().set(65, climb);
+        drawn.panel.host().run_frame();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(window.update());
+        benchmark::DoNotOptimize(drawn.window.update());
     }
 }
 
