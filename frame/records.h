@@ -37,6 +37,8 @@ struct Box {
     std::int32_t y;
     std::int32_t width;
     std::int32_t height;
+
+    bool operator==(const Box&) const = default;
 };
 
 // Padding words that exist in one record version only.

@@ -77,6 +77,7 @@ void PlacedGauge::reread()
     description_ = read_gauge(module_.space(), description_.address);
     mouse_ = MouseMap(description_.mouse_areas);
     write_table_headings(module_.space(), description_);
+    elements_ = element_states(description_);
 }
 
 Host::Host(TokenTable tokens)
@@ -122,6 +123,7 @@ PlacedGauge& Host::place(const Module& module, std::string_view gauge_name, std:
                 if (gauge->lifecycle[step_2]) module.call_routine(gauge->lifecycle[step_2], 0);
             }
             send_service(placed, service_set_up, module.handle());
+            services_.forget(module.space());
             placed.reread();
         });
     } catch (const ModuleFault&) {
@@ -170,8 +172,7 @@ void Host::update(PlacedGauge& gauge)
     const Module& module = gauge.module();
     const bool forwards = description.version == 700;
     if (forwards && description.lifecycle[step_3]) module.call_routine(description.lifecycle[step_3]);
-    gauge.elements_ = update_elements(module.space(), description.root, variables_, failures_, gauge.buffers_,
-                                      gauge.elements_);
+    update_elements(module.space(), gauge.elements_, variables_, failures_, gauge.buffers_);
     if (forwards && description.lifecycle[step_4]) module.call_routine(description.lifecycle[step_4]);
     if (forwards && description.lifecycle[step_5]) module.call_routine(description.lifecycle[step_5], frames_);
 }

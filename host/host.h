@@ -30,7 +30,7 @@ public:
 
     const Module& module() const { return module_; }
     // The gauge's descriptors as they stood after its set-up (which may
-    // change its root bitmap, tooltips and fonts).
+    // change its root bitmap, tooltips and fonts): frames read no others.
     const GaugeDescription& description() const { return description_; }
     const std::string& name() const { return description_.name; }
     const MouseMap& mouse() const { return mouse_; }
@@ -48,7 +48,8 @@ private:
     friend class Host;
     // Points the shared descriptors at this placement before its code runs.
     void bind() const;
-    // Reads the descriptors again, after the set-up service.
+    // Reads the descriptors again, after the set-up service, and makes the
+    // element states that frames update.
     void reread();
 
     const Module& module_;

@@ -32,15 +32,16 @@ public:
 
     const RecordLayout& layout() const override { return frame::image32; }
 
-    void read(Address at, void* out, std::size_t size) const override
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
     {
         const std::span<const unsigned char> bytes = image_.bytes();
         const Address base = image_.preferred_base();
-        if (at < base || at - base > bytes.size() || size > bytes.size() - (at - base)) {
-            throw ModuleFault("address " + hex_address(at) + " lies outside the image");
-        }
-        std::memcpy(out, &bytes[at - base], size);
+        if (at < base || at - base >= bytes.size()) return {};
+        return bytes.subspan(at - base, std::min<std::size_t>(most, bytes.size() - (at - base)));
     }
+
+    // Nothing of a file read without loading it is written.
+    unsigned char* writable(Address, std::size_t) override { return nullptr; }
 
 private:
     const emulated::PeImage& image_;

@@ -139,19 +139,25 @@ int render(const RenderRequest& request)
     if (placed.empty()) throw host::ModuleError("no gauge named " + request.gauge);
     host.run_frame();
 
-    host::Renderer renderer;
-    const std::optional<int> width = request.width ? std::optional<int>(request.width) : std::nullopt;
-    host::Picture picture = request.gauge.empty() ? host::render_panel(placed, renderer)
-                                                  : renderer.render(*placed.front(), width);
-    if (request.gauge.empty() && width) picture = picture.scaled_to_width(*width);
-
     // By default the picture goes beside the program, like the modules.
     std::filesystem::path output = request.output;
     if (output.empty()) {
         output = std::filesystem::path(host::module_beside_program("x")).parent_path() /
                  ((request.gauge.empty() ? std::string("panel") : request.gauge) + ".png");
     }
-    picture.write_png(output.string());
+    host::Renderer renderer;
+    const std::optional<int> width = request.width ? std::optional<int>(request.width) : std::nullopt;
+    if (request.gauge.empty()) {
+        host::PanelWindow panel = host::demo_panel(placed, renderer);
+        panel.update();
+        if (width) {
+            panel.picture().scaled_to_width(*width).write_png(output.string());
+        } else {
+            panel.picture().write_png(output.string());
+        }
+    } else {
+        renderer.render(*placed.front(), width).write_png(output.string());
+    }
     std::printf("%s\n", std::filesystem::absolute(output).string().c_str());
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "host/panel_services.h"
 
 #include "frame/services.h"
-
-#include <set>
+#include "host/descriptors.h"
 
 namespace host {
 namespace {
@@ -17,27 +16,6 @@ bool is_element_list_slot(std::uint32_t slot)
 bool element_list_slot_has_argument(std::uint32_t slot)
 {
     return slot == slot_element_list_step_2 || slot == slot_element_list_step_5;
-}
-
-// Number of elements reachable from a root through following lists.
-std::uint32_t count_elements(const ModuleSpace& space, Address root)
-{
-    const frame::RecordLayout& layout = space.layout();
-    std::set<Address> seen;
-    std::vector<Address> waiting = {root};
-    while (!waiting.empty()) {
-        const Address element = waiting.back();
-        waiting.pop_back();
-        if (element == 0 || !seen.insert(element).second) continue;
-        const Address following = space.read_address(element + layout.element.following);
-        if (following == 0) continue;
-        for (Address at = following;; at += layout.pointer) {
-            const Address next = space.read_address(at);
-            if (next == 0) break;
-            waiting.push_back(next);
-        }
-    }
-    return static_cast<std::uint32_t>(seen.size());
 }
 
 }  // namespace
@@ -120,7 +98,17 @@ std::uint32_t PanelServices::element_list_step(ModuleSpace& caller, std::uint32_
                                                std::uint32_t argument)
 {
     element_list_calls_.push_back({slot, root, argument});
-    return count_elements(caller, root);
+    if (root == 0) return 0;
+    const std::pair<const ModuleSpace*, Address> key = {&caller, root};
+    if (const auto known = tree_sizes_.find(key); known != tree_sizes_.end()) return known->second;
+    const auto size = static_cast<std::uint32_t>(element_tree(caller, root).size());
+    tree_sizes_.emplace(key, size);
+    return size;
+}
+
+void PanelServices::forget(const ModuleSpace& space)
+{
+    std::erase_if(tree_sizes_, [&](const auto& entry) { return entry.first.first == &space; });
 }
 
 bool PanelServices::panel_window_shown(std::uint32_t ident) const

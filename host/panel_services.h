@@ -60,6 +60,10 @@ public:
     // sends the key events of mouse areas itself, as a module would.
     std::uint32_t trigger_key_event(std::uint32_t event, std::uint32_t value);
 
+    // Drops what the services keep of a module's descriptors: after a
+    // gauge's set-up, which may change them, and before the module unloads.
+    void forget(const ModuleSpace& space);
+
 private:
     std::uint32_t toggle_panel_window(std::uint32_t ident);
     void carry_out(const KeyEventEffect& effect, std::uint32_t value);
@@ -72,6 +76,9 @@ private:
     std::vector<ElementListCall> element_list_calls_;
     std::vector<std::uint32_t> faults_;
     std::set<std::uint32_t> looked_up_;
+    // The element count of each root an element-list service was asked
+    // about, by module: the tree is walked once.
+    std::map<std::pair<const ModuleSpace*, Address>, std::uint32_t> tree_sizes_;
 };
 
 }  // namespace host

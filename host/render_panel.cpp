@@ -169,7 +169,7 @@ std::vector<const PlacedGauge*> place_demo_gauges(Host& host, const std::vector<
     return placed;
 }
 
-Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer)
+PanelWindow demo_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer)
 {
     // Each gauge takes a cell as wide as the gauge or its name, whichever is
     // wider, so that the names of small gauges side by side stay apart.
@@ -204,18 +204,13 @@ Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& re
     cairo_destroy(measure);
     const int height = y + row_height + label_height + margin;
 
-    Picture panel(std::clamp(width, 1, Renderer::largest_side), std::clamp(height, 1, Renderer::largest_side));
-    cairo_t* cr = cairo_create(panel.surface());
+    // The backdrop: the panel's colour and each gauge's name.
+    Picture backdrop(std::clamp(width, 1, Renderer::largest_side), std::clamp(height, 1, Renderer::largest_side));
+    cairo_t* cr = cairo_create(backdrop.surface());
     cairo_set_source_rgb(cr, 0.20, 0.21, 0.23);
     cairo_paint(cr);
     set_label_font(cr);
     for (const Spot& spot : spots) {
-        const int gauge_x = spot.x + (spot.cell_width - spot.size.width) / 2;
-        cairo_save(cr);
-        cairo_translate(cr, gauge_x, spot.y);
-        renderer.draw(cr, *spot.gauge);
-        cairo_restore(cr);
-
         cairo_text_extents_t extents;
         cairo_text_extents(cr, spot.name.c_str(), &extents);
         cairo_set_source_rgb(cr, 0.78, 0.79, 0.80);
@@ -223,7 +218,13 @@ Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& re
         cairo_show_text(cr, spot.name.c_str());
     }
     cairo_destroy(cr);
-    return panel;
+
+    PanelWindow window(renderer, std::move(backdrop));
+    for (const Spot& spot : spots) {
+        const int gauge_x = spot.x + (spot.cell_width - spot.size.width) / 2;
+        window.place(*spot.gauge, {gauge_x, spot.y, spot.size.width, spot.size.height});
+    }
+    return window;
 }
 
 }  // namespace host

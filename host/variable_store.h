@@ -45,6 +45,10 @@ public:
     void forget(const ModuleSpace& space);
 
 private:
+    // Bytes of a module variable record in either build.
+    static constexpr std::size_t largest_variable = 64;
+    static_assert(frame::image32.variable.size <= largest_variable && frame::native.variable.size <= largest_variable);
+
     void write_value(ModuleSpace& space, Address variable, bool zeroed) const;
     Address text_in(ModuleSpace& space, const std::string& text) const;
 

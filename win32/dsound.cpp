@@ -64,7 +64,7 @@ std::string name_of(const Object* object)
 Address new_object(Caller& caller, Interface kind)
 {
     const Address at = caller.allocate(caller.pointer_size());
-    if (at) caller.write_address(at, caller.method_table(kind));
+    if (at) caller.try_write_address(at, caller.method_table(kind));
     return at;
 }
 
@@ -110,14 +110,14 @@ void destroy_buffer(Caller& caller, Address self)
 // passed none.
 bool clear_pointer(Caller& caller, Address at)
 {
-    return at && caller.write_address(at, 0);
+    return at && caller.try_write_address(at, 0);
 }
 
 }  // namespace
 
 HResult direct_sound_create(Caller& caller, Address device, Address object, Address outer)
 {
-    const unsigned char* guid = device ? caller.bytes(device, guid_size) : nullptr;
+    const unsigned char* guid = device ? caller.try_read_bytes(device, guid_size) : nullptr;
     const bool default_device = !device || (guid && (std::memcmp(guid, guid_null, guid_size) == 0 ||
                                                      std::memcmp(guid, &default_playback, guid_size) == 0));
     Call call("DirectSoundCreate", default_device ? "default device" : guid ? "other device" : "unreadable device");
@@ -134,7 +134,7 @@ HResult direct_sound_create(Caller& caller, Address device, Address object, Addr
         .serial = serial,
         .references = 1,
     });
-    caller.write_address(object, at);
+    caller.try_write_address(object, at);
     return answer(call, DS_OK, text("#%u", serial));
 }
 
@@ -166,9 +166,8 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
 {
     const SoundDevice* device = sound_device(caller, self);
     const BufferDescFields& fields = dsbufferdesc_fields(caller);
-    bool readable = true;
-    const std::uint32_t size = caller.read_u32(desc, readable);  // dwSize, the first field
-    const unsigned char* given = readable && size == fields.size ? caller.bytes(desc, fields.size) : nullptr;
+    const std::uint32_t size = caller.try_read_u32(desc).value_or(0);  // dwSize, the first field
+    const unsigned char* given = size == fields.size ? caller.try_read_bytes(desc, fields.size) : nullptr;
     std::uint32_t flags = 0, bytes = 0, reserved = 0;
     Address format_at = 0;
     const unsigned char* format_bytes = nullptr;
@@ -176,8 +175,8 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
         std::memcpy(&flags, given + fields.flags, 4);
         std::memcpy(&bytes, given + fields.bytes, 4);
         std::memcpy(&reserved, given + fields.reserved, 4);
-        format_at = caller.read_address(desc + fields.format, readable);
-        format_bytes = format_at ? caller.bytes(format_at, waveformatex::pcm_size) : nullptr;
+        format_at = caller.try_read_address(desc + fields.format).value_or(0);
+        format_bytes = format_at ? caller.try_read_bytes(format_at, waveformatex::pcm_size) : nullptr;
     }
     const WaveFormat format = format_bytes ? read_format(format_bytes) : WaveFormat{};
     Call call("IDirectSound::CreateSoundBuffer",
@@ -213,7 +212,7 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
         .format = format,
         .samples = samples,
     });
-    caller.write_address(buffer, at);
+    caller.try_write_address(buffer, at);
     return answer(call, DS_OK, text("#%u", serial));
 }
 
@@ -251,8 +250,8 @@ HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uin
     SoundBuffer* buffer = sound_buffer(caller, self);
     Call call("IDirectSoundBuffer::Lock", text("%s, offset %u, bytes %u, flags 0x%X", name_of(buffer).c_str(), offset, bytes, flags));
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    const bool outputs = caller.write_address(first, 0) && caller.write_u32(first_bytes, 0) &&
-                         (!second || caller.write_address(second, 0)) && (!second_bytes || caller.write_u32(second_bytes, 0));
+    const bool outputs = caller.try_write_address(first, 0) && caller.try_write_u32(first_bytes, 0) &&
+                         (!second || caller.try_write_address(second, 0)) && (!second_bytes || caller.try_write_u32(second_bytes, 0));
     if (!outputs || (flags & ~(DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER))) return answer(call, DSERR_INVALIDPARAM);
     if (flags & DSBLOCK_FROMWRITECURSOR) offset = buffer->position;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = buffer->size;
@@ -262,10 +261,10 @@ HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uin
     const std::uint32_t first_size = std::min(bytes, buffer->size - offset);
     const std::uint32_t second_size = second ? bytes - first_size : 0;
     const SoundBuffer::Region regions[2] = {{buffer->samples + offset, first_size}, {second_size ? buffer->samples : 0, second_size}};
-    caller.write_address(first, regions[0].at);
-    caller.write_u32(first_bytes, regions[0].size);
-    if (second) caller.write_address(second, regions[1].at);
-    if (second_bytes) caller.write_u32(second_bytes, regions[1].size);
+    caller.try_write_address(first, regions[0].at);
+    caller.try_write_u32(first_bytes, regions[0].size);
+    if (second) caller.try_write_address(second, regions[1].at);
+    if (second_bytes) caller.try_write_u32(second_bytes, regions[1].size);
     buffer->locks.push_back({regions[0], regions[1]});
     return answer(call, DS_OK, text("regions %u+%u", first_size, second_size));
 }

@@ -83,7 +83,7 @@ namespace {
 
 PathArgument path_argument(Caller& caller, Address name)
 {
-    PathArgument argument = {.text = caller.read_text(name, longest_text)};
+    PathArgument argument = {.text = caller.try_text(name, longest_text)};
     argument.error = argument.text ? sandbox_path(*argument.text, argument.path) : ERROR_NOACCESS;
     return argument;
 }
@@ -219,9 +219,9 @@ std::int32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32_
     Call call("ReadFile", text("%s, %u", handle(file).c_str(), size));
     const OpenFile* open = open_file(file);
     if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
-    if (overlapped || !caller.write_u32(read, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    if (overlapped || !caller.try_write_u32(read, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (!open->readable) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    unsigned char* target = size ? caller.bytes(buffer, size) : nullptr;
+    unsigned char* target = size ? caller.try_write_bytes(buffer, size) : nullptr;
     if (size && !target) return call.fails(0u, "FALSE", ERROR_NOACCESS);
     if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_READ_FAULT);
 
@@ -232,7 +232,7 @@ std::int32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32_
         if (got == 0) break;
         done += static_cast<std::uint32_t>(got);
     }
-    caller.write_u32(read, done);
+    caller.try_write_u32(read, done);
     return call.returns(1u, "TRUE", text("read %u", done));
 }
 
@@ -242,9 +242,9 @@ std::int32_t write_file(Caller& caller, Handle file, Address buffer, std::uint32
     Call call("WriteFile", text("%s, %u", handle(file).c_str(), size));
     const OpenFile* open = open_file(file);
     if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
-    if (overlapped || !caller.write_u32(written, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    if (overlapped || !caller.try_write_u32(written, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (!open->writable) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    const unsigned char* source = size ? caller.bytes(buffer, size) : nullptr;
+    const unsigned char* source = size ? caller.try_read_bytes(buffer, size) : nullptr;
     if (size && !source) return call.fails(0u, "FALSE", ERROR_NOACCESS);
 
     const bool disk_full = call.switched_to_fail();
@@ -255,7 +255,7 @@ std::int32_t write_file(Caller& caller, Handle file, Address buffer, std::uint32
         if (put < 0) break;
         done += static_cast<std::uint32_t>(put);
     }
-    caller.write_u32(written, done);
+    caller.try_write_u32(written, done);
     if (disk_full || done < size) return call.fails(0u, "FALSE", disk_full ? ERROR_DISK_FULL : error_from_errno(ERROR_WRITE_FAULT));
     return call.returns(1u, "TRUE", text("wrote %u", done));
 }

@@ -47,7 +47,12 @@ public:
 
     std::size_t pointer_size() const override { return sizeof(void*); }
 
-    unsigned char* bytes(Address at, std::size_t) override { return reinterpret_cast<unsigned char*>(at); }
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
+    {
+        return this_process_bytes(at, most);
+    }
+
+    unsigned char* writable(Address at, std::size_t) override { return reinterpret_cast<unsigned char*>(at); }
 
     Address allocate(std::size_t size) override
     {

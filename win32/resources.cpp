@@ -38,7 +38,7 @@ struct ResourceKey {
 ResourceKey resource_key(Caller& caller, Address at, bool is_type)
 {
     if (at < 0x10000) return {static_cast<std::uint32_t>(at), std::to_string(at)};
-    const std::optional<std::string> name = caller.read_text(at, longest_resource_name);
+    const std::optional<std::string> name = caller.try_text(at, longest_resource_name);
     if (!name) return {std::nullopt, "unreadable", false};
     ResourceKey key = {std::nullopt, in_quotes(name)};
     std::uint32_t number = 0;

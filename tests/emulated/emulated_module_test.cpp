@@ -163,7 +163,7 @@ TEST_F(EmulatedModule, ReadoutCallbacksWriteTheirTextsAndReturnDoubles)
         const Address callback = module.read_address(element + layout.string.callback);
         const double result = module.call_value_callback(callback, element);
         const Address position = element + layout.element.position;
-        shown[{module.read_i32(position), module.read_i32(position + 4)}] = {module.read_text(buffer, characters),
+        shown[{module.read_i32(position), module.read_i32(position + 4)}] = {std::string(module.text(buffer, characters)),
                                                                              result};
     }
 
