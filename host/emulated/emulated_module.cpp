@@ -162,7 +162,6 @@ void EmulatedModule::map_image()
     std::vector<PageUse> uses(pages.size());
     for (const emulated::ImageSection& section : image_.sections()) {
         if (section.size == 0) continue;
-        if (section.executable) process_.machine().run_remainders_exactly(base_ + section.start, section.size);
         const std::size_t last = (section.start + section.size - 1) / emulated::page_size;
         for (std::size_t page = section.start / emulated::page_size; page <= last; ++page) {
             uses[page].executable |= section.executable;
@@ -172,6 +171,11 @@ void EmulatedModule::map_image()
     }
     const std::span<unsigned char> memory = process_.memory().map(
         base_, image_.take_pages(), emulated::page_read_write, pages, Memory::Kind::image);
+    for (const emulated::ImageSection& section : image_.sections()) {
+        if (section.size != 0 && section.executable) {
+            process_.machine().run_remainders_exactly(base_ + section.start, section.size);
+        }
+    }
 
     const std::uint32_t delta = base_ - image_.preferred_base();
     if (delta != 0) {
