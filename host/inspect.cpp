@@ -3,10 +3,12 @@
 #include "frame/layout.h"
 #include "host/descriptors.h"
 #include "host/emulated/pe_image.h"
+#include "panel/parameter_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -91,6 +93,15 @@ void place_records(const emulated::PeImage& image, InspectedModule& module)
     }
 }
 
+// " (TOGGLE_GPS_WINDOW)" for a tooltip id that the tooltip directory names.
+std::string tooltip_name(std::uint32_t id)
+{
+    for (const panel::DirectoryName& entry : panel::tooltip_directory()) {
+        if (entry.number == id) return " (" + std::string(entry.name) + ")";
+    }
+    return {};
+}
+
 std::string format(const char* pattern, auto... values)
 {
     char text[256];
@@ -129,6 +140,7 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
 
 InspectedModule inspect_module_file(const std::string& path)
 {
+    constexpr std::string_view elf_magic = "\x7F" "ELF";
     std::ifstream in(path, std::ios::binary);
     if (!in) refuse("cannot open the file");
     std::vector<unsigned char> bytes;
@@ -137,13 +149,20 @@ InspectedModule inspect_module_file(const std::string& path)
         bytes.insert(bytes.end(), chunk, chunk + in.gcount());
         if (bytes.size() > largest_file) refuse("larger than " + std::to_string(largest_file >> 20) + " MiB");
     }
+    if (std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()).starts_with(elf_magic)) {
+        return inspect_linux_module(std::filesystem::absolute(path).string(), bytes);
+    }
     return inspect_module(bytes);
 }
 
 std::string describe(const InspectedModule& module)
 {
     std::ostringstream out;
-    out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
+    if (module.linux_module) {
+        out << "gauge module built for this machine (a shared library)\n";
+    } else {
+        out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
+    }
     out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.linkage.module_id,
                   module.linkage.module_version, static_cast<unsigned>(module.gauges.size()));
     out << "imports:";
@@ -202,7 +221,7 @@ std::string describe(const InspectedModule& module)
                 out << format(", box %d %d %d %d", area.box.x, area.box.y, area.box.width, area.box.height);
             }
             if (area.cursor != cursor_none) out << format(", cursor %d", area.cursor);
-            if (area.tooltip_id != 0) out << format(", tooltip %u", area.tooltip_id);
+            if (area.tooltip_id != 0) out << format(", tooltip %u", area.tooltip_id) << tooltip_name(area.tooltip_id);
             if (area.click_mask != 0) out << format(", clicks 0x%08X", area.click_mask);
             if (area.key_event != 0) out << format(", key event %u", area.key_event);
             if (area.function) out << ", mouse function";
