@@ -65,7 +65,7 @@ TEST_P(PanelCommands, CheckPrintsEachProblemOfABrokenSampleAtItsPlace)
         {"gauge12=Brimsett!Altimeter, 580, 45, 180", "gauge12=Brimsett!Altimeter, 580, 45 180"},
         {"gauge15=Brimsett!Vertical_Speed, 580, 245, 180", "gauge14=Brimsett!Vertical_Speed, 580, 245, 180"},
         {"gauge22=Brimsett!Bendix_DME, 970, 60, 150", "gauge22=Brimsett!Bendix_DME, 970, 60, 150,, NAV1"},
-        {"gauge32=Brimsett!Stall_Warning_Light, 95, 330, 20", "gauge32=Brimsett!Stall_Warning_Light, 95, 300, 20"},
+        {"gauge31=Brimsett!Suction_Indicator, 50, 200, 110", "gauge31=Brimsett!Suction_Indicator, 50, 150, 110"},
         {"gauge42=Brimsett!Fuel_Quantity, 1410, 45, 125", "gauge42=Brimsett!Fuel_Quantity, 1450, 45, 125"},
         {"gauge48=Brimsett!Hourmeter, 1420, 315, 105,, D-EKRM", "gauge48=Brimsett!Hourmeter, 1420, 315, 105,, C:\\x"},
         {"gauge63=Brimsett!Registration, 1340, 610, 180,, tD-EKRM r255 g214 b102 fCourier New",
@@ -86,23 +86,23 @@ TEST_P(PanelCommands, CheckPrintsEachProblemOfABrokenSampleAtItsPlace)
              ":27:74: warning: tCOMPAS_PANEL names no panel window of the directory: the host gets ident 0 "
              "(MAIN_PANEL); nearest: COMPASS_PANEL",
              ":30:49: warning: Show_Yoke reads the keys o, c, t, p, a, b, h, not x: \"x5\" is ignored",
-             ":37:18: error: Brimsett has no gauge Airspeed_Kt; nearest: Airspeed_Kts, Airspeed_Mph",
-             ":39:34: error: y wants a whole number, not \"45 180\"",
-             ":42:1: error: gauge14 is also at line 41 of this section; this one is skipped",
-             ":47:45: warning: Bendix_DME reads no parameter text: \"NAV1\" does nothing",
-             ":53:39: warning: gauge32 (Stall_Warning_Light at 95, 300, 20 x 20) overlaps gauge31 (Suction_Indicator at "
-             "50, 200, 110 x 110) of line 52",
-             ":58:33: error: gauge42 (Fuel_Quantity at 1450, 45, 125 x 125) reaches outside its window of 1540 x 660",
-             ":64:46: warning: \"C:\\x\" would put the hour file outside the gauges folder: the meter keeps no hour "
+             ":41:18: error: Brimsett has no gauge Airspeed_Kt; nearest: Airspeed_Kts, Airspeed_Mph",
+             ":43:34: error: y wants a whole number, not \"45 180\"",
+             ":46:1: error: gauge14 is also at line 45 of this section; this one is skipped",
+             ":51:45: warning: Bendix_DME reads no parameter text: \"NAV1\" does nothing",
+             ":56:37: warning: gauge31 (Suction_Indicator at 50, 150, 110 x 110) overlaps gauge30 (Gyro_Compass at 50, "
+             "45, 110 x 142) of line 55",
+             ":61:33: error: gauge42 (Fuel_Quantity at 1450, 45, 125 x 125) reaches outside its window of 1540 x 660",
+             ":67:46: warning: \"C:\\x\" would put the hour file outside the gauges folder: the meter keeps no hour "
              "file, so its hours are never kept",
-             ":81:49: warning: the registration \"D-EKRMXY\" has 8 characters; the plate shows 7: \"D-EKRMX\"",
-             ":81:59: warning: r300: 300 is outside 0 to 255, so the plate takes 255",
-             ":81:75: warning: this host knows no font \"Comic Sans\": the plate falls back to Liberation Sans",
-             ":82:49: warning: Registration is also placed at line 81 with other settings (font \"Comic Sans\" against "
+             ":83:49: warning: the registration \"D-EKRMXY\" has 8 characters; the plate shows 7: \"D-EKRMX\"",
+             ":83:59: warning: r300: 300 is outside 0 to 255, so the plate takes 255",
+             ":83:75: warning: this host knows no font \"Comic Sans\": the plate falls back to Liberation Sans",
+             ":84:49: warning: Registration is also placed at line 83 with other settings (font \"Comic Sans\" against "
              "\"Arial\"); every placement shares them, so both show the last one's",
-             ":90:9: " + missing_module,
-             ":95:1: error: [Window02] has no size_mm=WIDTH,HEIGHT: it is not drawn",
-             ":96:1: warning: [Views] is no section this host reads: its lines are skipped",
+             ":92:9: " + missing_module,
+             ":97:1: error: [Window02] has no size_mm=WIDTH,HEIGHT: it is not drawn",
+             ":98:1: warning: [Views] is no section this host reads: its lines are skipped",
          }) {
         expected += broken.string() + line + "\n";
     }
