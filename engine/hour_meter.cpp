@@ -3,8 +3,8 @@
 // by every placement, and keeps the total between flights in the hour file
 // that a placement's parameter text names: read at the install, written at
 // the removal. The hour file is the only state kept from one run of the
-// host to the next, so a new reading replaces the old one in one step or
-// not at all.
+// host to the next, so a new reading replaces the old one whole or not at
+// all, and a process stopped on the way leaves one of the two readings.
 
 #include "engine/engine.h"
 
@@ -38,14 +38,23 @@ double last_elapsed = 0.0;   // the host's elapsed time at the last install or u
 
 constexpr std::size_t line_characters = 49;  // read from the first line
 constexpr const char* line_end = "\r\n";
+constexpr char end_of_text = 0x1A;  // Ctrl-Z: a text-mode read ends there
 
 // The longest finite "%f" (a sign, 309 digits, a point and 6 decimals) and the line end.
 constexpr std::size_t written_line_bytes = 320;
 
 struct HourFile {
     char path[hour_file_path_bytes];
-    char temporary[hour_file_path_bytes];  // the new reading is written here first, as long a name
+    char temporary[hour_file_path_bytes];  // the new reading is written here first
+    char previous[hour_file_path_bytes];   // the old reading, while older calls replace the file
 };
+
+// "gauges\<name>.<extension>", when it fits the path buffer.
+bool put_path(char (&path)[hour_file_path_bytes], const char* name, const char* extension)
+{
+    const int length = std::snprintf(path, hour_file_path_bytes, "gauges\\%s.%s", name, extension);
+    return length >= 0 && std::size_t(length) < hour_file_path_bytes;
+}
 
 // The file a placement's parameter text names; none when hour_file_name
 // says it keeps no file: the meter then counts in memory only.
@@ -54,8 +63,10 @@ std::optional<HourFile> hour_file_of(const GaugeHeader* gauge)
     const char* name = gauge ? gauge->parameter_text : nullptr;
     if (!name || hour_file_name(name) != HourFileName::kept) return std::nullopt;
     HourFile file;
-    std::snprintf(file.path, sizeof file.path, "gauges\\%s.fhr", name);
-    std::snprintf(file.temporary, sizeof file.temporary, "gauges\\%s.tmp", name);
+    if (!put_path(file.path, name, "fhr") || !put_path(file.temporary, name, "tmp") ||
+        !put_path(file.previous, name, "old")) {
+        return std::nullopt;
+    }
     return file;
 }
 
@@ -69,14 +80,21 @@ double seconds_on(const char* line)
     return std::isfinite(seconds) ? seconds : 0.0;
 }
 
+HANDLE open_for_reading(const char* path)
+{
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // The first line, at most 49 characters of it, as a text-mode read takes
-// it: a line ends at "\n", and a "\r" just before the "\n" is dropped. Every
-// character before the line end is one byte, so 50 bytes hold the longest.
-// Nothing when the file does not open or holds no line.
+// it: a line ends at "\n", a "\r" just before the "\n" is dropped, and a
+// Ctrl-Z ends the text. Every character before the line end is one byte,
+// so 50 bytes hold the longest. Nothing when the file does not open or
+// holds no line. A process stopped while older calls replaced the file
+// leaves no hour file and the old reading in "previous", which is read then.
 std::optional<double> read_seconds(const HourFile& file)
 {
-    HANDLE in = CreateFileA(file.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+    HANDLE in = open_for_reading(file.path);
+    if (in == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) in = open_for_reading(file.previous);
     if (in == INVALID_HANDLE_VALUE) return std::nullopt;
     char bytes[line_characters + 1];
     DWORD read = 0;
@@ -85,7 +103,7 @@ std::optional<double> read_seconds(const HourFile& file)
 
     char line[line_characters + 1];
     std::size_t length = 0;
-    for (DWORD i = 0; i < read && length < line_characters; ++i) {
+    for (DWORD i = 0; i < read && length < line_characters && bytes[i] != end_of_text; ++i) {
         if (bytes[i] == '\r' && i + 1 < read && bytes[i + 1] == '\n') continue;
         line[length++] = bytes[i];
         if (bytes[i] == '\n') break;
@@ -95,10 +113,38 @@ std::optional<double> read_seconds(const HourFile& file)
     return seconds_on(line);
 }
 
+// Where this Windows cannot replace a file in one step (MoveFileExA is not
+// implemented, as on the oldest), the old reading moves to "previous" and
+// the new one takes its place: a process stopped in between leaves the old
+// reading there for the install to find. A read-only hour file is kept, as
+// the one-step replacement keeps it, and a "previous" file beside an hour
+// file is left from an earlier stop and no longer needed.
+bool replace_by_older_calls(const HourFile& file)
+{
+    const DWORD attributes = GetFileAttributesA(file.path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    bool moved_aside = MoveFileA(file.path, file.previous);
+    if (!moved_aside && GetLastError() == ERROR_ALREADY_EXISTS) {
+        DeleteFileA(file.previous);
+        moved_aside = MoveFileA(file.path, file.previous);
+    }
+    if (!moved_aside && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    if (!MoveFileA(file.temporary, file.path)) return false;
+    DeleteFileA(file.previous);
+    return true;
+}
+
+// The temporary file takes the hour file's place.
+bool put_in_place(const HourFile& file)
+{
+    if (MoveFileExA(file.temporary, file.path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && replace_by_older_calls(file);
+}
+
 // The reading goes to the temporary file beside the hour file, which then
-// takes the hour file's place in one step. A failure at any point, or a
-// crash, leaves the previous hour file as it was; a temporary file that
-// could not be completed is removed.
+// takes the hour file's place. A failure at any point, or a stop of the
+// process, leaves the old reading to be read; a temporary file that could
+// not be completed or put in place is removed.
 void write_seconds(const HourFile& file, double seconds)
 {
     char line[written_line_bytes];
@@ -111,10 +157,7 @@ void write_seconds(const HourFile& file, double seconds)
     const bool complete = WriteFile(out, line, DWORD(length), &written, nullptr) && written == DWORD(length) &&
                           FlushFileBuffers(out);
     const bool closed = CloseHandle(out);
-    if (!complete || !closed ||
-        !MoveFileExA(file.temporary, file.path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(file.temporary);
-    }
+    if (!complete || !closed || !put_in_place(file)) DeleteFileA(file.temporary);
 }
 
 // --- Services -----------------------------------------------------------------
@@ -162,12 +205,16 @@ constexpr double rolling_seconds = 36;
 
 // One routine for all six wheels, told apart by their y maximum: ten steps
 // of the wheel, one cell of its strip each. The rightmost wheel's step is
-// 36 seconds, so it always rolls.
+// 36 seconds, so it always rolls. The place within one turn is the exact
+// remainder, which lies within the turn for every total: the total less
+// its whole turns computed in floating point strays ever further once the
+// total passes 2^53 seconds.
 double GAUGE_CALL hour_wheel_value(ElementHeader* element)
 {
     const double step = element_as<MovingImage>(element).y.maximum * 0.1;
     const double turn = step * 10;
-    const double within_turn = meter_seconds - std::floor(meter_seconds / turn) * turn;
+    const double remainder = std::fmod(meter_seconds, turn);
+    const double within_turn = remainder < 0 ? remainder + turn : remainder;
     const double digit_below = std::floor(within_turn / step) * step;
     const double digit_above = std::ceil(within_turn / step) * step;
     const double to_next = digit_above - within_turn;

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -17,8 +15,6 @@ namespace host {
 namespace {
 
 using namespace frame;
-
-constexpr std::size_t largest_file = 64u << 20;
 
 [[noreturn]] void refuse(const std::string& reason)
 {
@@ -136,23 +132,6 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
     } catch (const ModuleFault& error) {
         refuse(error.what());
     }
-}
-
-InspectedModule inspect_module_file(const std::string& path)
-{
-    constexpr std::string_view elf_magic = "\x7F" "ELF";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse("cannot open the file");
-    std::vector<unsigned char> bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > largest_file) refuse("larger than " + std::to_string(largest_file >> 20) + " MiB");
-    }
-    if (std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()).starts_with(elf_magic)) {
-        return inspect_linux_module(std::filesystem::absolute(path).string(), bytes);
-    }
-    return inspect_module(bytes);
 }
 
 std::string describe(const InspectedModule& module)

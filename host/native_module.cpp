@@ -1,6 +1,7 @@
 #include "host/backends.h"
 
 #include "frame/services.h"
+#include "host/native_faults.h"
 #include "host/panel_services.h"
 #include "win32/native.h"
 
@@ -30,20 +31,14 @@ Address address_of(const void* pointer)
     return reinterpret_cast<std::uintptr_t>(pointer);
 }
 
-// A run of the module's memory, [start, end).
-struct MemoryRange {
-    Address start;
-    Address end;
-};
-
-// The parts of a loaded library that its process cannot write: segments
-// loaded without write access, and the part made read-only once relocated.
-std::vector<MemoryRange> read_only_ranges(void* library)
+// The ranges of a loaded library's segments that `wanted` picks.
+template <typename Wanted> std::vector<MemoryRange> segments_of(void* library, Wanted wanted)
 {
     struct Search {
         ElfW(Addr) base;
+        Wanted wanted;
         std::vector<MemoryRange> ranges;
-    } search;
+    } search = {.base = 0, .wanted = wanted, .ranges = {}};
     link_map* map = nullptr;
     if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
     search.base = map->l_addr;
@@ -53,15 +48,30 @@ std::vector<MemoryRange> read_only_ranges(void* library)
             if (info->dlpi_addr != search.base) return 0;
             for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
                 const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                const bool read_only = (segment.p_type == PT_LOAD && !(segment.p_flags & PF_W)) ||
-                                       segment.p_type == PT_GNU_RELRO;
                 const Address start = info->dlpi_addr + segment.p_vaddr;
-                if (read_only) search.ranges.push_back({start, start + segment.p_memsz});
+                if (search.wanted(segment)) search.ranges.push_back({start, start + segment.p_memsz});
             }
             return 1;
         },
         &search);
     return search.ranges;
+}
+
+// The parts of a loaded library that its process cannot write: segments
+// loaded without write access, and the part made read-only once relocated.
+std::vector<MemoryRange> read_only_ranges(void* library)
+{
+    return segments_of(library, [](const ElfW(Phdr)& segment) {
+        return (segment.p_type == PT_LOAD && !(segment.p_flags & PF_W)) || segment.p_type == PT_GNU_RELRO;
+    });
+}
+
+// Where a loaded library's code lies.
+std::vector<MemoryRange> code_ranges(void* library)
+{
+    return segments_of(library, [](const ElfW(Phdr)& segment) {
+        return segment.p_type == PT_LOAD && (segment.p_flags & PF_X);
+    });
 }
 
 class NativeModule;
@@ -83,11 +93,15 @@ private:
 
 class NativeModule final : public ModuleBackend {
 public:
-    explicit NativeModule(void* library) : library_(library), read_only_(read_only_ranges(library)) {}
+    NativeModule(std::string path, void* library)
+        : path_(std::move(path)), library_(library), code_(code_ranges(library)), read_only_(read_only_ranges(library))
+    {
+    }
 
     ~NativeModule() override
     {
         for (void* block : blocks_) std::free(block);
+        const FaultGuard guard(FaultGuard::Leave::never, "unload", 0, path_);
         dlclose(library_);
     }
 
@@ -95,19 +109,27 @@ public:
 
     void read(Address at, void* out, std::size_t size) const override
     {
-        if (at == 0) throw ModuleFault("read at address 0");
+        FaultGuard guard(FaultGuard::Leave::always, "read", at, path_);
+        if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
+            throw ModuleFault("read of " + std::to_string(size) + " bytes at " + hex_address(at) +
+                              " outside the module's memory");
+        }
         std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
     }
 
-    // A write into the library's read-only memory would kill the process.
+    // A write into the library's read-only memory is refused by name.
     void write(Address at, const void* in, std::size_t size) override
     {
-        if (at == 0) throw ModuleFault("write at address 0");
         for (const MemoryRange& range : read_only_) {
             if (at < range.end && at + size > range.start) {
                 throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
                                   " into read-only memory");
             }
+        }
+        FaultGuard guard(FaultGuard::Leave::always, "write", at, path_);
+        if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
+            throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
+                              " outside the module's memory");
         }
         std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), in, size);
     }
@@ -128,32 +150,33 @@ public:
 
     double call_value_callback(Address callback, Address element) override
     {
-        CallingModule calling(this);
-        return function_at<ValueCallback>(callback)(function_at<ElementHeader*>(element));
+        return call("callback", callback, [&] {
+            return function_at<ValueCallback>(callback)(function_at<ElementHeader*>(element));
+        });
     }
 
     std::uint32_t call_mouse_function(Address function, Address click, std::uint32_t mouse_flags) override
     {
-        CallingModule calling(this);
-        return function_at<MouseFunction>(function)(function_at<ClickRecord*>(click), mouse_flags);
+        return call("mouse function", function, [&] {
+            return function_at<MouseFunction>(function)(function_at<ClickRecord*>(click), mouse_flags);
+        });
     }
 
     void call_service_callback(Address callback, Address gauge, std::uint32_t service, Address extra) override
     {
-        CallingModule calling(this);
-        function_at<GaugeServiceCallback>(callback)(function_at<GaugeHeader*>(gauge), service, extra);
+        call("service callback", callback, [&] {
+            function_at<GaugeServiceCallback>(callback)(function_at<GaugeHeader*>(gauge), service, extra);
+        });
     }
 
     std::uint32_t call_routine(Address routine) override
     {
-        CallingModule calling(this);
-        return function_at<std::uint32_t (*)()>(routine)();
+        return call("routine", routine, [&] { return function_at<std::uint32_t (*)()>(routine)(); });
     }
 
     std::uint32_t call_routine(Address routine, std::uint32_t argument) override
     {
-        CallingModule calling(this);
-        return function_at<LifecycleRoutineWithArgument>(routine)(argument);
+        return call("routine", routine, [&] { return function_at<LifecycleRoutineWithArgument>(routine)(argument); });
     }
 
     Address export_address(std::string_view name) const override
@@ -177,7 +200,19 @@ public:
     PanelServices* services() const { return services_; }
 
 private:
+    // Runs a call into the module's code; a fault inside that code ends it
+    // as the emulated runtime ends it, with a ModuleFault naming the callee.
+    template <typename Call> auto call(const char* kind, Address at, Call run) -> decltype(run())
+    {
+        CallingModule calling(this);
+        FaultGuard guard(FaultGuard::Leave::in_code, kind, at, path_, code_);
+        if (sigsetjmp(guard.landing, 0) != 0) throw ModuleFault(std::string(kind) + " " + hex_address(at) + " " + guard.fault());
+        return run();
+    }
+
+    std::string path_;
     void* library_;
+    std::vector<MemoryRange> code_;
     std::vector<MemoryRange> read_only_;
     std::set<void*> blocks_;
     PanelServices* services_ = nullptr;
@@ -253,14 +288,18 @@ Address NativeModule::service_table(PanelServices& services)
 
 std::unique_ptr<ModuleBackend> load_native_module(const std::string& path)
 {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = nullptr;
+    {
+        const FaultGuard guard(FaultGuard::Leave::never, "load", 0, path);
+        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (!library) {
         // The loader's reason names the file itself, most of the time.
         std::string reason = dlerror();
         if (reason.starts_with(path + ": ")) reason.erase(0, path.size() + 2);
         throw ModuleFault(path + ": cannot load: " + reason);
     }
-    return std::make_unique<NativeModule>(library);
+    return std::make_unique<NativeModule>(path, library);
 }
 
 }  // namespace host

@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   libunicorn-dev
   libinih-dev  # the panel configuration reader
-  clang libclang-rt-14-dev  # the parameter text fuzzer
+  clang libclang-rt-14-dev  # the fuzzers
 )
 
 missing=()

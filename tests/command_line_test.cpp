@@ -25,7 +25,9 @@ TEST_P(CommandLine, ShowsTheSettingOrRefusesItInOneLine)
     const Outcome run = gaugehost(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.shows), std::string::npos) << run.output;
-    if (c.status != 0) EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    if (c.status != 0) {
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    }
 }
 
 const std::string picture = " --output " + ::testing::TempDir() + "command_line.png";

@@ -245,6 +245,10 @@ INSTANTIATE_ON_BOTH_BACKENDS(
         TextCase{"Bearing355", bearing, 6.2, bearing_text, "BRG 355"},
         TextCase{"NegativeBearingTurnsIntoTheCircle", bearing, -0.5, bearing_text, "BRG 331"},
         TextCase{"BearingPastTheCounterRangeTurnsIntoTheCircle", bearing, 1e12, bearing_text, "BRG 160"},
+        // The remainder of a quotient far past 2^64 is exact on both builds.
+        TextCase{"HugeBearingTurnsIntoTheCircle", bearing, 1e300, bearing_text, "BRG 200"},
+        TextCase{"HugeNegativeBearingTurnsIntoTheCircle", bearing, -1e300, bearing_text, "BRG 160"},
+        TextCase{"BearingPastTwoToThe64TurnsIntoTheCircle", bearing, 1e19, bearing_text, "BRG 168"},
         TextCase{"NoBearingIsZero", bearing, nan, bearing_text, "BRG 000"},
         TextCase{"Distance200kmWithoutDecimal", distance, 200000, distance_text, "DIS  108 NM"},
         TextCase{"Distance183kmWithDecimal", distance, 183000, distance_text, "DIS 98.8 NM"},
@@ -263,6 +267,7 @@ INSTANTIATE_ON_BOTH_BACKENDS(
         TextCase{"NegativeTrackTurnsIntoTheCircle", desired_track, -10, desired_track_text, "DTK 350"},
         TextCase{"TinyNegativeTrackIsZero", desired_track, -1e-20, desired_track_text, "DTK 000"},
         TextCase{"TrackPastTheCounterRangeTurnsIntoTheCircle", desired_track, 5e9, desired_track_text, "DTK 320"},
+        TextCase{"HugeNegativeTrackTurnsIntoTheCircle", desired_track, -1e19, desired_track_text, "DTK 080"},
         TextCase{"NoTrackIsZero", desired_track, nan, desired_track_text, "DTK 000"},
         TextCase{"SourceExactlyOneIsTheGps", navigation_source, 1.0, source_text, "GPS"},
         TextCase{"Source099IsTheRadio", navigation_source, 0.99, source_text, "NAV"},

@@ -5,6 +5,7 @@
 
 #include "tests/files.h"
 #include "tests/instrument_checks.h"
+#include "win32/api.h"
 #include "win32/environment.h"
 
 #include <array>
@@ -110,7 +111,10 @@ INSTANTIATE_ON_BOTH_BACKENDS(
                       WheelCase{"OneAndAQuarterHours", 4500, {0, 0, 0, 3600, 720, 180}},
                       WheelCase{"EveryWheelHalfwayFrom9To0", 35999982, {34200000, 3420000, 342000, 34200, 3420, 342}},
                       WheelCase{"TenThousandHoursWrapsToZero", 36000000, {0, 0, 0, 0, 0, 0}},
-                      WheelCase{"PastTheWrap", 36004500, {0, 0, 0, 3600, 720, 180}}));
+                      WheelCase{"PastTheWrap", 36004500, {0, 0, 0, 3600, 720, 180}},
+                      // Exact where the total's whole turns no longer are: 2^60 and 1e300 seconds.
+                      WheelCase{"PastTwoToThe53Seconds", 1152921504606846976.0, {3600000, 3240000, 0, 3600, 3240, 136}},
+                      WheelCase{"HugeTotal", 1e300, {18000000, 2520000, 0, 18000, 2160, 0}}));
 
 // --- Counting -------------------------------------------------------------------------
 
@@ -201,13 +205,15 @@ TEST_P(HourMeter, APanelReloadReadsBackWhatTheRemovalWrote)
 
 struct ReadCase {
     const char* name;
-    const char* file;    // null: no file
-    const char* stored;  // written back at the removal: the total read, or the one kept
+    const char* file;     // null: no file
+    const char* stored;   // written back at the removal: the total read, or the one kept
+    const char* failing = nullptr;  // the Windows function switched to fail at the install
 };
 
 class HourFileReading : public HourMeterFixture, public ::testing::WithParamInterface<ReadCase> {};
 
-// The module holds 0.2 hours when the gauge with the file is installed.
+// The module holds 0.2 hours when the gauge with the file is installed;
+// nothing stays open.
 TEST_P(HourFileReading, TakesTheNumberAtTheStartOfTheFirstLine)
 {
     const ReadCase& c = GetParam();
@@ -215,8 +221,12 @@ TEST_P(HourFileReading, TakesTheNumberAtTheStartOfTheFirstLine)
     frame_at(720);
     host.remove(unnamed);
     if (c.file) put("gauges/x.fhr", c.file);
-    host.remove(place("x"));
+    if (c.failing) win32::environment().fail(c.failing);
+    host::PlacedGauge& meter = place("x");
+    if (c.failing) win32::environment().succeed(c.failing);
+    host.remove(meter);
     EXPECT_EQ(content("gauges/x.fhr"), c.stored);
+    EXPECT_EQ(win32::environment().alive(), std::vector<std::string>{});
 }
 
 // 60 characters with its line end: the number's tail lies past the 49th.
@@ -239,7 +249,25 @@ INSTANTIATE_ON_BOTH_BACKENDS(
                       ReadCase{"InfinityIsZero", "inf\r\n", "0.000000\r\n"},
                       ReadCase{"PastTheLargestNumberIsZero", "1e400\r\n", "0.000000\r\n"},
                       ReadCase{"TooManyHoursForSecondsIsZero", "1e305\r\n", "0.000000\r\n"},
-                      ReadCase{"SixtyCharacterLineReadTo49", sixty_character_line.c_str(), "12.000000\r\n"}));
+                      ReadCase{"SixtyCharacterLineReadTo49", sixty_character_line.c_str(), "12.000000\r\n"},
+                      // A text-mode read ends at a Ctrl-Z.
+                      ReadCase{"CtrlZFirstIsNoLineAndKeepsTheTotal", "\x1A" "1.5\r\n", "0.200000\r\n"},
+                      ReadCase{"CtrlZEndsTheLine", "1.5\x1A" "7\r\n", "1.500000\r\n"},
+                      ReadCase{"OpenFailsKeepsTheTotal", "1.5\r\n", "0.200000\r\n", "CreateFileA"},
+                      ReadCase{"ReadFailsKeepsTheTotal", "1.5\r\n", "0.200000\r\n", "ReadFile"},
+                      ReadCase{"CloseFailsAfterTheLineWasRead", "1.5\r\n", "1.500000\r\n", "CloseHandle"}));
+
+// A process stopped while older calls replaced the hour file (below)
+// leaves no hour file and the old reading in "x.old".
+TEST_P(HourMeter, OldReadingLeftBesideAMissingHourFileIsRead)
+{
+    put("gauges/x.old", "3.000000\r\n");
+    host.remove(place("x"));
+    EXPECT_EQ(content("gauges/x.fhr"), "3.000000\r\n");
+    put("gauges/x.fhr", "1.000000\r\n");  // beside an hour file it is not read
+    host.remove(place("x"));
+    EXPECT_EQ(content("gauges/x.fhr"), "1.000000\r\n");
+}
 
 TEST_P(HourMeter, FileReadingShowsOnTheWheels)
 {
@@ -397,7 +425,112 @@ INSTANTIATE_ON_BOTH_BACKENDS(
                       WriteFailureCase{"TemporaryFileCannotBeMade", "CreateFileA", true, false},
                       WriteFailureCase{"WriteFailsHalfWay", "WriteFile", true, false},
                       WriteFailureCase{"FlushFails", "FlushFileBuffers", true, false},
+                      WriteFailureCase{"CloseFails", "CloseHandle", true, false},
                       WriteFailureCase{"ReplacingFails", "MoveFileExA", true, false}));
+
+// --- Where Windows cannot replace a file in one step ----------------------------------
+// MoveFileExA answers ERROR_CALL_NOT_IMPLEMENTED, as on the oldest Windows:
+// the old reading moves aside to "x.old", the new one takes its place.
+
+struct OlderWindowsCase {
+    const char* name;
+    const char* failing;       // another function switched to fail at the removal; null: none
+    bool read_only;            // the hour file is read-only
+    const char* previous;      // "x.old" left from an earlier stop; null: none
+    const char* stored;        // the hour file afterwards
+    std::set<std::string> left;  // the files afterwards
+};
+
+class HourFileOlderWindows : public HourMeterFixture, public ::testing::WithParamInterface<OlderWindowsCase> {};
+
+TEST_P(HourFileOlderWindows, NewReadingReplacesTheOldOrTheOldIsKept)
+{
+    const OlderWindowsCase& c = GetParam();
+    put("gauges/x.fhr", "1.000000\r\n");
+    if (c.previous) put("gauges/x.old", c.previous);
+    if (c.read_only) fs::permissions(sandbox() / "gauges/x.fhr", fs::perms::owner_write, fs::perm_options::remove);
+    host::PlacedGauge& meter = place("x");
+    frame_at(0);
+    frame_at(360);
+    win32::environment().fail("MoveFileExA", ERROR_CALL_NOT_IMPLEMENTED);
+    if (c.failing) win32::environment().fail(c.failing);
+    host.remove(meter);
+    EXPECT_EQ(content("gauges/x.fhr"), c.stored);
+    EXPECT_EQ(files(), c.left);
+    EXPECT_EQ(win32::environment().alive(), std::vector<std::string>{});
+}
+
+const std::set<std::string> hour_file_only = {"gauges/x.fhr"};
+
+INSTANTIATE_ON_BOTH_BACKENDS(
+    HourFileOlderWindows,
+    ::testing::Values(
+        OlderWindowsCase{"Replaced", nullptr, false, nullptr, "1.100000\r\n", hour_file_only},
+        OlderWindowsCase{"StalePreviousFileGoes", nullptr, false, "0.500000\r\n", "1.100000\r\n", hour_file_only},
+        OlderWindowsCase{"ReadOnlyHourFileIsKept", nullptr, true, nullptr, "1.000000\r\n", hour_file_only},
+        OlderWindowsCase{"MovingFails", "MoveFileA", false, nullptr, "1.000000\r\n", hour_file_only},
+        // The new reading is in place; the old one beside it is never read.
+        OlderWindowsCase{"PreviousFileCannotBeRemoved", "DeleteFileA", false, nullptr, "1.100000\r\n",
+                         {"gauges/x.fhr", "gauges/x.old"}}));
+
+// --- A process stopped while it writes ------------------------------------------------
+
+struct StopCase {
+    const char* name;
+    bool one_step;         // MoveFileExA replaces the file; else Windows lacks it
+    const char* previous;  // "x.old" left from an earlier stop; null: none
+};
+
+class HourFileStopped : public HourMeterFixture, public ::testing::WithParamInterface<StopCase> {};
+
+// The process stops before each Windows call of the removal in turn. What
+// the next run reads is then the old reading or the new one, never a torn
+// or empty file and never nothing; once the removal runs to its end, the
+// new reading is the hour file's and no other file is left.
+TEST_P(HourFileStopped, LeavesTheOldReadingOrTheNew)
+{
+    const StopCase& c = GetParam();
+    win32::Environment& process = win32::environment();
+    if (!c.one_step) process.fail("MoveFileExA", ERROR_CALL_NOT_IMPLEMENTED);
+    const std::set<std::string> readings = {"1.000000\r\n", "1.100000\r\n"};
+    for (std::size_t stop = 0;; ++stop) {
+        SCOPED_TRACE("stopped before call " + std::to_string(stop));
+        fs::remove_all(sandbox() / "gauges");
+        put("gauges/x.fhr", "1.000000\r\n");
+        if (c.previous) put("gauges/x.old", c.previous);
+        host.variables().set(engine_elapsed, 0);
+        host::PlacedGauge& meter = place("x");
+        frame_at(360);  // 1.1 hours
+        process.stop_before(stop);
+        bool stopped = false;
+        try {
+            host.remove(meter);
+        } catch (const host::ModuleFault& fault) {
+            stopped = true;
+            EXPECT_NE(std::string(fault.what()).find("the process was stopped"), std::string::npos) << fault.what();
+        }
+        process.stop_before(std::nullopt);
+        process.close_files();
+
+        // The next run: a total of its own, which the install replaces by the reading it finds.
+        host::PlacedGauge& unnamed = place(std::nullopt);
+        frame_at(540);
+        host.remove(unnamed);
+        host.remove(place("x"));
+        EXPECT_TRUE(readings.contains(content("gauges/x.fhr"))) << content("gauges/x.fhr");
+        if (!stopped) {
+            EXPECT_EQ(content("gauges/x.fhr"), "1.100000\r\n");
+            break;
+        }
+        ASSERT_LT(stop, 20u) << "the removal never ends";
+    }
+    EXPECT_EQ(files(), std::set<std::string>{"gauges/x.fhr"});
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(HourFileStopped,
+                             ::testing::Values(StopCase{"OneStep", true, nullptr},
+                                               StopCase{"OlderCalls", false, nullptr},
+                                               StopCase{"OlderCallsWithAStalePreviousFile", false, "0.500000\r\n"}));
 
 TEST_P(HourMeter, ReadOnlyHourFileIsStillRead)
 {

@@ -197,16 +197,62 @@ TEST_P(SoundFailure, SilencesEverySwitchWhileEveryEventGoesOut)
 INSTANTIATE_ON_BOTH_BACKENDS(
     SoundFailure,
     ::testing::Values(FailureCase{"NoHostWindow", nullptr, false, 0, 0, 0, 0},
+                      FailureCase{"WindowLookupFails", "FindWindowA", true, 0, 0, 0, 0},
                       FailureCase{"DeviceRefused", "DirectSoundCreate", true, 0, 0, 0, 0},
                       FailureCase{"CooperativeLevelRefused", "IDirectSound::SetCooperativeLevel", true, 0, 0, 0, 0},
                       FailureCase{"NoClipResource", "FindResourceA", true, 7, 0, 1, 0},
+                      FailureCase{"ClipNotLoaded", "LoadResource", true, 7, 0, 1, 0},
+                      FailureCase{"ClipNotLocked", "LockResource", true, 7, 0, 1, 0},
+                      FailureCase{"ClipSizeUnknown", "SizeofResource", true, 7, 0, 1, 0},
+                      FailureCase{"MemoryFileNotOpened", "mmioOpenA", true, 7, 0, 1, 0},
                       FailureCase{"BrokenRiff", "mmioDescend", true, 7, 0, 1, 0},
+                      // Still in the "fmt " chunk, the search for "data" reads no chunk.
+                      FailureCase{"AscendFails", "mmioAscend", true, 7, 0, 1, 0},
                       FailureCase{"UnreadableClip", "mmioRead", true, 7, 0, 1, 0},
                       FailureCase{"NoMemoryForTheSamples", "GlobalAlloc", true, 7, 0, 1, 0},
+                      FailureCase{"SampleMemoryNotLocked", "GlobalLock", true, 7, 0, 1, 0},
                       FailureCase{"BufferRefused", "IDirectSound::CreateSoundBuffer", true, 7, 0, 1, 0},
                       FailureCase{"LockFails", "IDirectSoundBuffer::Lock", true, 7, 0, 1, 0},
+                      FailureCase{"UnlockFails", "IDirectSoundBuffer::Unlock", true, 7, 0, 1, 0},
                       FailureCase{"PositionRefused", "IDirectSoundBuffer::SetCurrentPosition", true, 7, 0, 1, 0},
                       FailureCase{"PlayFails", "IDirectSoundBuffer::Play", true, 7, 7, 7, 1}));
+
+struct RideOutCase {
+    const char* name;
+    const char* failing;
+    const char* left_kind;  // what stays behind after the removals ("memory file"); null: nothing
+};
+
+class SoundRidesOut : public SoundFixture, public ::testing::WithParamInterface<RideOutCase> {};
+
+// Steps whose failure costs the click nothing: every switch still sounds,
+// and after the removals only what Windows itself keeps (a memory file it
+// could not flush, memory it would not free) is left, one per switch.
+TEST_P(SoundRidesOut, EverySwitchStillClicks)
+{
+    const RideOutCase& row = GetParam();
+    process().create_window("FS98MAIN", "");
+    process().fail(row.failing);
+    const std::vector<host::PlacedGauge*> placed = place_every_switch();
+    click_each(placed);
+    EXPECT_EQ(host.services().key_events(), every_switch_event());
+    EXPECT_EQ(plays_heard(), std::size(sound_switches));
+    remove_each(placed);
+    const std::size_t left = row.left_kind ? std::size(sound_switches) : 0;
+    EXPECT_EQ(process().alive().size(), left);
+    if (row.left_kind) {
+        EXPECT_EQ(alive(row.left_kind), left);
+    }
+}
+
+// The release of a sound object has no failure: it answers the references left.
+INSTANTIATE_ON_BOTH_BACKENDS(
+    SoundRidesOut,
+    ::testing::Values(RideOutCase{"ExecutableNameUnknown", "GetModuleFileNameA", nullptr},  // "FS98MAIN" is sought
+                      RideOutCase{"ClipNotFreed", "FreeResource", nullptr},
+                      RideOutCase{"SampleMemoryNotUnlocked", "GlobalUnlock", nullptr},
+                      RideOutCase{"MemoryFileNotClosed", "mmioClose", "memory file"},
+                      RideOutCase{"SampleMemoryNotFreed", "GlobalFree", "global memory"}));
 
 TEST_P(SoundPlayer, SilenceOutlastsAPanelReload)
 {

@@ -34,6 +34,29 @@ bool Environment::failing(std::string_view function) const
     return failing_.find(function) != failing_.end();
 }
 
+std::optional<std::uint32_t> Environment::failure_error(std::string_view function) const
+{
+    const auto switched = failing_.find(function);
+    return switched == failing_.end() ? std::nullopt : switched->second;
+}
+
+void Environment::about_to_call(std::string_view function)
+{
+    if (!calls_before_stop_) return;
+    if (*calls_before_stop_ > 0) {
+        --*calls_before_stop_;
+        return;
+    }
+    calls_before_stop_.reset();
+    throw ProcessStopped(function);
+}
+
+void Environment::close_files()
+{
+    for (const OpenFile& file : files) ::close(file.descriptor);
+    files.clear();
+}
+
 Handle Environment::create_window(std::string class_name, std::string title)
 {
     const Handle handle = new_handle();
@@ -89,6 +112,7 @@ void Environment::reset()
     executable_path = default_executable_path;
     calls.clear();
     failing_.clear();
+    calls_before_stop_.reset();
     windows.clear();
     files.clear();
     global_memory.clear();

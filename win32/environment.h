@@ -11,15 +11,24 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace win32 {
+
+// Thrown by the call at which a test stops the process.
+struct ProcessStopped : std::runtime_error {
+    explicit ProcessStopped(std::string_view function)
+        : std::runtime_error("the process was stopped at " + std::string(function))
+    {
+    }
+};
 
 struct RecordedCall {
     std::string function;  // "DirectSoundCreate", "IDirectSoundBuffer::Play"
@@ -143,10 +152,23 @@ public:
     void record(std::string function, std::string detail = {});
 
     // A function switched to fail does so as its documentation says it can
-    // (its error result and last-error code) until switched back.
-    void fail(std::string function) { failing_.insert(std::move(function)); }
+    // (its error result and last-error code) until switched back. Given an
+    // error, it sets that last-error code instead: ERROR_CALL_NOT_IMPLEMENTED
+    // makes it a function this Windows lacks, as MoveFileExA on the oldest.
+    void fail(std::string function, std::optional<std::uint32_t> error = {}) { failing_[std::move(function)] = error; }
     void succeed(const std::string& function) { failing_.erase(function); }
     bool failing(std::string_view function) const;
+    std::optional<std::uint32_t> failure_error(std::string_view function) const;
+
+    // The process is stopped from outside just before its next `calls`-th
+    // call of one of our functions (0: the very next one; none: never):
+    // that call throws ProcessStopped and does nothing, and so does nothing
+    // after it. Once.
+    void stop_before(std::optional<std::size_t> calls) { calls_before_stop_ = calls; }
+    void about_to_call(std::string_view function);
+    // What Windows does with a stopped process's files: it closes them;
+    // whatever they were given stays on disk.
+    void close_files();
 
     // Top-level windows, newest first in the search order, as a newly
     // created window comes to the top.
@@ -181,7 +203,8 @@ public:
 private:
     void clear();
 
-    std::set<std::string, std::less<>> failing_;
+    std::map<std::string, std::optional<std::uint32_t>, std::less<>> failing_;
+    std::optional<std::size_t> calls_before_stop_;
     std::filesystem::path owned_sandbox_;
     Handle last_handle_ = first_handle - 4;
     std::uint32_t last_serial_ = 0;
@@ -191,11 +214,21 @@ private:
 
 Environment& environment();
 
+// A letter of the process's code page (Windows-1252) in lower case: A-Z,
+// the accented capitals from 0xC0 to 0xDE (but the sign x), and the
+// capitals S, OE and Z with caron or ligature and Y with diaeresis.
+constexpr unsigned char lower_case(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    if (c == 0x8A || c == 0x8C || c == 0x8E) return c + 0x10;
+    return c == 0x9F ? 0xFF : c;
+}
+
 // Whether two names are the same as Windows compares file, class and
 // resource names: letters without regard to case.
 inline bool same_ignoring_case(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return lower_case(x) == lower_case(y); });
 }
 
 // Where a Windows path of the process lies on this machine, inside the

@@ -271,14 +271,17 @@ std::uint32_t flush_file_buffers(Caller&, Handle file)
 }
 
 // Closes files only: the other handles here (windows, movable memory,
-// resources, memory files) are not kernel objects.
+// resources, memory files) are not kernel objects. Switched to fail, it
+// closes the file all the same and reports that what was written did not
+// all reach the disk, as a network drive may at the close.
 std::uint32_t close_handle(Caller&, Handle object)
 {
     Call call("CloseHandle", handle(object));
     const OpenFile* open = open_file(object);
-    if (!open || call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
+    if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
     ::close(open->descriptor);
     std::erase_if(environment().files, [&](const OpenFile& f) { return f.handle == object; });
+    if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_WRITE_FAULT);
     return call.returns(1u, "TRUE");
 }
 
@@ -337,15 +340,11 @@ std::uint32_t delete_file_a(Caller& caller, Address name)
     return call.returns(1u, "TRUE");
 }
 
-// MOVEFILE_COPY_ALLOWED changes nothing (one folder, one volume);
-// MOVEFILE_DELAY_UNTIL_REBOOT and the others are not taken.
-std::uint32_t move_file_ex_a(Caller& caller, Address existing, Address replacement, std::uint32_t flags)
+namespace {
+
+// The move of MoveFileA and MoveFileExA, once the call has taken its arguments.
+std::uint32_t move_file(Call& call, const PathArgument& from, const PathArgument& to, std::uint32_t flags)
 {
-    const PathArgument from = path_argument(caller, existing);
-    const PathArgument to = path_argument(caller, replacement);
-    Call call("MoveFileExA", text("%s, %s, 0x%X", in_quotes(from.text).c_str(), in_quotes(to.text).c_str(), flags));
-    constexpr std::uint32_t known_flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
-    if ((flags & ~known_flags) || replacement == 0) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (from.error || to.error) return call.fails(0u, "FALSE", from.error ? from.error : to.error);
     if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
     std::error_code error;
@@ -362,6 +361,29 @@ std::uint32_t move_file_ex_a(Caller& caller, Address existing, Address replaceme
         return call.fails(0u, "FALSE", error_from_errno(ERROR_ACCESS_DENIED));
     }
     return call.returns(1u, "TRUE");
+}
+
+}  // namespace
+
+// Renames a file; an existing file of the new name is not replaced.
+std::uint32_t move_file_a(Caller& caller, Address existing, Address new_name)
+{
+    const PathArgument from = path_argument(caller, existing);
+    const PathArgument to = path_argument(caller, new_name);
+    Call call("MoveFileA", text("%s, %s", in_quotes(from.text).c_str(), in_quotes(to.text).c_str()));
+    return move_file(call, from, to, 0);
+}
+
+// MOVEFILE_COPY_ALLOWED changes nothing (one folder, one volume);
+// MOVEFILE_DELAY_UNTIL_REBOOT and the others are not taken.
+std::uint32_t move_file_ex_a(Caller& caller, Address existing, Address replacement, std::uint32_t flags)
+{
+    const PathArgument from = path_argument(caller, existing);
+    const PathArgument to = path_argument(caller, replacement);
+    Call call("MoveFileExA", text("%s, %s, 0x%X", in_quotes(from.text).c_str(), in_quotes(to.text).c_str(), flags));
+    constexpr std::uint32_t known_flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
+    if ((flags & ~known_flags) || replacement == 0) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    return move_file(call, from, to, flags);
 }
 
 // Without a backup file, and without merging attributes: the replacement

@@ -48,6 +48,7 @@ std::uint32_t close_handle(Caller& caller, Handle object);
 std::uint32_t get_file_size(Caller& caller, Handle file, Address high);
 std::uint32_t set_file_pointer(Caller& caller, Handle file, std::int32_t distance, Address high, std::uint32_t method);
 std::uint32_t delete_file_a(Caller& caller, Address name);
+std::uint32_t move_file_a(Caller& caller, Address existing, Address new_name);
 std::uint32_t move_file_ex_a(Caller& caller, Address existing, Address replacement, std::uint32_t flags);
 std::uint32_t replace_file_a(Caller& caller, Address replaced, Address replacement, Address backup, std::uint32_t flags,
                              Address exclude, Address reserved);

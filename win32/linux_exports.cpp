@@ -300,6 +300,10 @@ BOOL DeleteFileA(LPCSTR name)
 {
     return call<BOOL, win32::delete_file_a>(name);
 }
+BOOL MoveFileA(LPCSTR existing, LPCSTR new_name)
+{
+    return call<BOOL, win32::move_file_a>(existing, new_name);
+}
 BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags)
 {
     return call<BOOL, win32::move_file_ex_a>(existing, replacement, flags);

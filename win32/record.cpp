@@ -57,7 +57,10 @@ std::string boolean(std::uint32_t value)
     return value ? "TRUE" : "FALSE";
 }
 
-Call::Call(const char* function, std::string arguments) : function_(function), arguments_(std::move(arguments)) {}
+Call::Call(const char* function, std::string arguments) : function_(function), arguments_(std::move(arguments))
+{
+    environment().about_to_call(function);
+}
 
 bool Call::switched_to_fail() const
 {
@@ -73,9 +76,9 @@ void Call::record(std::string_view result, std::string_view outputs)
     environment().record(function_, std::move(detail));
 }
 
-void Call::set_last_error(std::uint32_t error)
+std::uint32_t Call::set_last_error(std::uint32_t error) const
 {
-    environment().last_error = error;
+    return environment().last_error = environment().failure_error(function_).value_or(error);
 }
 
 }  // namespace win32

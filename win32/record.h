@@ -29,6 +29,8 @@ std::string boolean(std::uint32_t value);                    // TRUE or FALSE
 // One call being served: records itself when it returns.
 class Call {
 public:
+    // Throws ProcessStopped where a test stops the process, before the
+    // function does anything.
     Call(const char* function, std::string arguments);
 
     // Whether a test switched this function to fail.
@@ -42,18 +44,18 @@ public:
         return value;
     }
 
-    // The same, setting the last-error code (recorded as "error N").
+    // The same, setting the last-error code (recorded as "error N"), or the
+    // one a test switched the function to fail with.
     template <typename T>
     T fails(T value, std::string_view result, std::uint32_t error)
     {
-        set_last_error(error);
-        record(result, text("error %u", error));
+        record(result, text("error %u", set_last_error(error)));
         return value;
     }
 
 private:
     void record(std::string_view result, std::string_view outputs);
-    static void set_last_error(std::uint32_t error);
+    std::uint32_t set_last_error(std::uint32_t error) const;
 
     const char* function_;
     std::string arguments_;

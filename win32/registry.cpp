@@ -92,6 +92,7 @@ const Function functions[] = {
     stdcall<get_file_size>(kernel32, "GetFileSize"),
     stdcall<set_file_pointer>(kernel32, "SetFilePointer"),
     stdcall<delete_file_a>(kernel32, "DeleteFileA"),
+    stdcall<move_file_a>(kernel32, "MoveFileA"),
     stdcall<move_file_ex_a>(kernel32, "MoveFileExA"),
     stdcall<replace_file_a>(kernel32, "ReplaceFileA"),
     stdcall<create_directory_a>(kernel32, "CreateDirectoryA"),

@@ -149,7 +149,8 @@ std::uint32_t EmulatedModule::choose_base() const
 }
 
 // Copies the laid-out image, moves its absolute addresses with it, and
-// protects each section's pages as the section asks.
+// protects each section's pages as the section asks. Its code's x87
+// remainders are run exactly, as on the processor.
 void EmulatedModule::map_image()
 {
     const std::uint32_t size = page_rounded(image_.size());
@@ -171,6 +172,7 @@ void EmulatedModule::map_image()
     std::vector<PageUse> uses(pages.size());
     for (const emulated::ImageSection& section : image_.sections()) {
         if (section.size == 0) continue;
+        if (section.executable) process_.machine().run_remainders_exactly(base_ + section.start, section.size);
         const std::size_t last = (section.start + section.size - 1) / emulated::page_size;
         for (std::size_t page = section.start / emulated::page_size; page <= last; ++page) {
             uses[page].executable |= section.executable;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace host::emulated {
@@ -99,13 +100,35 @@ std::string special_number(double value, const Conversion& c)
     return text;
 }
 
+// msvcrt rounds a number that lies exactly halfway between the two it can
+// print away from zero ("%.2f" of 0.125 is "0.13"), where the host's C
+// library rounds it to the even one ("0.12"). Such a number is handed on as
+// the next double away from zero, which the host rounds that way, giving
+// the same digits.
+double ties_away_from_zero(double value, const Conversion& c)
+{
+    // Every digit of a double: at most 767 of them are significant.
+    const std::string exact = printed("%.800e", std::fabs(value));
+    const std::size_t exponent_at = exact.find('e');
+    const std::string digits = exact.substr(0, 1) + exact.substr(2, exponent_at - 2);
+    const long exponent = std::strtol(exact.c_str() + exponent_at + 1, nullptr, 10);
+    const long precision = c.precision < 0 ? 6 : c.precision;
+    const long kept = c.type == 'f'                   ? exponent + 1 + precision
+                      : c.type == 'g' || c.type == 'G' ? std::max(precision, 1L)
+                                                       : precision + 1;
+    if (kept < 0 || kept >= static_cast<long>(digits.size())) return value;
+    const bool halfway = digits[kept] == '5' && digits.find_first_not_of('0', kept + 1) == std::string::npos;
+    return halfway ? std::nextafter(value, std::copysign(INFINITY, value)) : value;
+}
+
 std::string floating(double value, const Conversion& c)
 {
     Conversion unpadded = c;
     unpadded.width = -1;
     std::erase_if(unpadded.flags, [](char f) { return f == '-' || f == '0'; });
     if (!std::isfinite(value)) return padded(special_number(value, unpadded), c);
-    return padded(three_digit_exponent(printed(host_spec(unpadded, "", c.type).c_str(), value)), c);
+    const double rounded = ties_away_from_zero(value, c);
+    return padded(three_digit_exponent(printed(host_spec(unpadded, "", c.type).c_str(), rounded)), c);
 }
 
 // How many characters of a text argument are read: a precision, if any.

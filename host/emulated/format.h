@@ -4,7 +4,8 @@
 // from the emulated stack (or a va_list there): each conversion is
 // formatted by the host's snprintf, then given msvcrt's forms where they
 // differ (three-digit exponents, "1.#INF" and "1.#QNAN", "%p" as eight hex
-// digits, "(null)" for a null text).
+// digits, "(null)" for a null text, a number halfway between two that can
+// be printed rounded away from zero).
 
 #include "host/emulated/process.h"
 

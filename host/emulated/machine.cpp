@@ -1,5 +1,6 @@
 #include "host/emulated/machine.h"
 
+#include "host/emulated/x87_remainder.h"
 #include "host/module_space.h"
 
 #include <unicorn/unicorn.h>
@@ -94,6 +95,11 @@ constexpr Address stop = place::stub_entries;
 constexpr std::uint32_t entry_size = 8;
 // An address never mapped, for the emulator's own end address.
 constexpr Address never_reached = 0xFFFFF000;
+
+// FPREM is D9 F8, FPREM1 D9 F5: the runtime runs them itself.
+constexpr unsigned char remainder_escape = 0xD9;
+constexpr unsigned char truncated_remainder = 0xF8;
+constexpr unsigned char nearest_remainder = 0xF5;
 
 constexpr std::uint32_t mxcsr_windows = 0x1F80;       // SSE exceptions masked, round to nearest
 constexpr std::uint16_t x87_control_windows = 0x37F;  // as after fninit
@@ -230,6 +236,27 @@ struct Hooks {
         machine.memory_fault_address_ = static_cast<std::uint32_t>(address);
         uc_reg_read(engine, UC_X86_REG_EIP, &machine.fault_instruction_);
         return false;
+    }
+
+    // FPREM or FPREM1 (D9 F8, D9 F5), run in place of the emulator's own:
+    // the registers as the processor leaves them, then on past the instruction.
+    static void remainder(uc_engine* engine, std::uint64_t address, std::uint32_t size, void*)
+    {
+        std::array<unsigned char, 2> opcode;
+        x87::Extended dividend, divisor;
+        std::uint16_t status, control;
+        uc_mem_read(engine, address, opcode.data(), opcode.size());
+        uc_reg_read(engine, UC_X86_REG_ST0, &dividend);
+        uc_reg_read(engine, UC_X86_REG_ST1, &divisor);
+        uc_reg_read(engine, UC_X86_REG_FPSW, &status);
+        uc_reg_read(engine, UC_X86_REG_FPCW, &control);
+        const auto quotient = opcode[1] == nearest_remainder ? x87::Quotient::nearest : x87::Quotient::truncated;
+        const x87::RemainderStep step = x87::remainder_step(dividend, divisor, quotient);
+        status = x87::status_after(status, control, step.status);
+        const std::uint32_t next = static_cast<std::uint32_t>(address + size);
+        uc_reg_write(engine, UC_X86_REG_ST0, &step.remainder);
+        uc_reg_write(engine, UC_X86_REG_FPSW, &status);
+        uc_reg_write(engine, UC_X86_REG_EIP, &next);
     }
 
     static void interrupt(uc_engine* engine, std::uint32_t number, void* user)
@@ -405,6 +432,22 @@ void Machine::serve_stub(Address entry)
     } catch (const std::exception& e) {
         fault_ = e.what();
         uc_emu_stop(engine_);
+    }
+}
+
+// --- Instructions the runtime runs itself ------------------------------------------
+
+// A hook fires only where an instruction begins, so the two bytes found
+// inside a longer instruction cost nothing.
+void Machine::run_remainders_exactly(Address code, std::uint32_t size)
+{
+    const unsigned char* bytes = memory_.bytes(code, size);
+    for (std::uint32_t i = 0; i + 1 < size; ++i) {
+        if (bytes[i] != remainder_escape) continue;
+        if (bytes[i + 1] != truncated_remainder && bytes[i + 1] != nearest_remainder) continue;
+        uc_hook hook;
+        uc_hook_add(engine_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(Hooks::remainder), this, code + i, code + i);
+        uc_ctl_remove_cache(engine_, code + i, code + i + 2);
     }
 }
 

@@ -85,6 +85,12 @@ public:
     // Code of the runtime's own (hand-assembled i386), placed among the stubs.
     Address add_code(std::span<const unsigned char> code);
 
+    // --- Instructions the runtime runs itself -----------------------------
+
+    // Every FPREM and FPREM1 in the code at `code` is run exactly, as the
+    // processor does, instead of by the emulator's approximation.
+    void run_remainders_exactly(Address code, std::uint32_t size);
+
     // --- Calls into the module -------------------------------------------
 
     // A stdcall call on a fresh stack; throws ModuleFault when it faults,

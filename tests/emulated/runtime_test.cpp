@@ -106,6 +106,14 @@ const FormatRow format_rows[] = {
     {"integers", "%d|%5u|%-4x|%04X|%+i", {std::uint32_t(-42), 7, 255, 255, 3}, "-42|    7|ff  |00FF|+3"},
     {"fixed", "%.2f|%8.3f|%-8.1f|", concat({double_words(3.14159), double_words(-2.5), double_words(1.26)}),
      "3.14|  -2.500|1.3     |"},
+    // Exactly halfway: away from zero, where the host's C library rounds to even.
+    {"halfway_rounds_away_from_zero", "%.2f|%.1f|%.0f|%.0f|%.1e|%.2g|%5.1f",
+     concat({double_words(0.125), double_words(12.25), double_words(0.5), double_words(-2.5), double_words(1.25),
+             double_words(0.125), double_words(-0.25)}),
+     "0.13|12.3|1|-3|1.3e+000|0.13| -0.3"},
+    // Short of halfway (2.675 is 2.67499999...), and an even neighbour: as before.
+    {"near_halfway_rounds_to_nearest", "%.2f|%.2f|%.0f", concat({double_words(2.675), double_words(0.375), double_words(1.5)}),
+     "2.67|0.38|2"},
     {"exponent_has_three_digits", "%e|%.1E|%g",
      concat({double_words(1500.0), double_words(0.00025), double_words(1e20)}), "1.500000e+003|2.5E-004|1e+020"},
     {"width_from_argument", "%*d|%-*d|", {5, 42, std::uint32_t(-4), 7}, "   42|7   |"},
@@ -279,6 +287,24 @@ TEST_F(Runtime, TextModeFilesWriteCarriageReturnsAndReadThemBack)
     const Address binary = static_cast<Address>(call("fopen", {text("gauges\\hours.fhr"), text("rb")}));
     EXPECT_EQ(call("fread", {line, 1, 32, binary}), 20u);
     call("fclose", {binary});
+}
+
+// As on Windows, a name finds its file whatever the case of its letters,
+// in every mode, and writing keeps the file's own name.
+TEST_F(Runtime, FileNamesMatchWithoutRegardToCase)
+{
+    std::filesystem::create_directory(sandbox_folder() / "Gauges");
+    write_file(sandbox_folder() / "Gauges" / "Hours.FHR", "1.5\n");
+    for (const char* mode : {"r", "a", "w", "r+"}) {
+        const Address file = static_cast<Address>(call("fopen", {text("gAUGES\\hours.fhr"), text(mode)}));
+        ASSERT_NE(file, 0u) << mode;
+        call("fclose", {file});
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox_folder())) {
+        names.push_back(std::filesystem::relative(entry.path(), sandbox_folder()).generic_string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Gauges", "Gauges/Hours.FHR"}));
 }
 
 struct OpenFailureRow {

@@ -85,6 +85,17 @@ TEST_P(SandboxPaths, OpenInsideTheSandboxOrAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Win32, SandboxPaths, ::testing::ValuesIn(path_cases));
 
+// Names in the process's code page: accented letters match in either case too.
+TEST_F(Files, AccentedNamesMatchWithoutRegardToCase)
+{
+    put("gauges/\xC9t\xE9 \x8A" "aab.fhr", "1.250000\n");  // "Ete Saab" with accents, as Windows-1252 bytes
+    HANDLE file = CreateFileA("GAUGES\\\xE9T\xC9 \x9A" "AAB.FHR", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(file);
+    EXPECT_EQ(CreateFileA("gauges\\ete saab.fhr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);  // an accent is not a case
+}
+
 TEST_F(Files, PathOfMaxPathCharactersIsTooLong)
 {
     const std::string longest(MAX_PATH - 1, 'a');
@@ -266,6 +277,13 @@ TEST_F(Files, MovingOntoAnExistingFileNeedsReplaceExisting)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(MoveFileExA("a.fhr", "b.fhr", MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(content("b.fhr"), "a");
+
+    // MoveFileA never replaces.
+    put("c.fhr", "c");
+    EXPECT_FALSE(MoveFileA("b.fhr", "c.fhr"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_TRUE(MoveFileA("b.fhr", "d.fhr"));
+    EXPECT_EQ(content("d.fhr"), "a");
 }
 
 TEST_F(Files, ReplaceFileTakesTheReplacementsPlace)
@@ -313,6 +331,7 @@ const SwitchCase switch_cases[] = {
      [] { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(CreateFileA("x.fhr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))); },
      0xFFFFFFFF, ERROR_ACCESS_DENIED},
     {"DeleteFileA", "DeleteFileA", [] { return DWORD(DeleteFileA("x.fhr")); }, FALSE, ERROR_ACCESS_DENIED},
+    {"MoveFileA", "MoveFileA", [] { return DWORD(MoveFileA("x.fhr", "z.fhr")); }, FALSE, ERROR_ACCESS_DENIED},
     {"MoveFileExA", "MoveFileExA", [] { return DWORD(MoveFileExA("x.fhr", "y.fhr", 0)); }, FALSE, ERROR_ACCESS_DENIED},
     {"ReplaceFileA", "ReplaceFileA", [] { return DWORD(ReplaceFileA("x.fhr", "y.fhr", nullptr, 0, nullptr, nullptr)); }, FALSE,
      ERROR_UNABLE_TO_REMOVE_REPLACED},
@@ -356,10 +375,39 @@ TEST_F(Files, SwitchedHandleFunctionsFail)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    // A failed close still closes: what was written may not all be on disk.
+    EXPECT_FALSE(CloseHandle(file));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    process().succeed("CloseHandle");
     EXPECT_FALSE(CloseHandle(file));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    process().succeed("CloseHandle");
-    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(process().alive(), std::vector<std::string>{});
+}
+
+// A function this Windows lacks answers ERROR_CALL_NOT_IMPLEMENTED; the older ones still work.
+TEST_F(Files, SwitchedWithAnErrorFailsWithThatError)
+{
+    put("x.fhr", "1");
+    process().fail("MoveFileExA", ERROR_CALL_NOT_IMPLEMENTED);
+    EXPECT_FALSE(MoveFileExA("x.fhr", "y.fhr", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+    EXPECT_EQ(details("MoveFileExA").back(), "\"x.fhr\", \"y.fhr\", 0x1 -> FALSE, error 120");
+    EXPECT_TRUE(MoveFileA("x.fhr", "y.fhr"));
+    EXPECT_EQ(content("y.fhr"), "1");
+}
+
+// Stopped before its second call, the process writes nothing; Windows
+// then closes what it left open.
+TEST_F(Files, StoppedProcessDoesNothingFromTheStopOn)
+{
+    process().stop_before(1);
+    HANDLE file = CreateFileA("x.fhr", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD written = 0;
+    EXPECT_THROW(WriteFile(file, "1", 1, &written, nullptr), win32::ProcessStopped);
+    EXPECT_TRUE(WriteFile(file, "2", 1, &written, nullptr));  // a stop comes once
+    process().close_files();
+    EXPECT_EQ(process().alive(), std::vector<std::string>{});
+    EXPECT_EQ(content("x.fhr"), "2");
 }
 
 }  // namespace

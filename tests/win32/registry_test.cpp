@@ -44,6 +44,7 @@ const Import imports[] = {
     {"GetFileSize", "KERNEL32.dll", 2},
     {"SetFilePointer", "KERNEL32.dll", 4},
     {"DeleteFileA", "KERNEL32.dll", 1},
+    {"MoveFileA", "KERNEL32.dll", 2},
     {"MoveFileExA", "KERNEL32.dll", 3},
     {"ReplaceFileA", "KERNEL32.dll", 6},
     {"CreateDirectoryA", "KERNEL32.dll", 2},

@@ -1,7 +1,8 @@
-// The inspector for gauge modules built for this machine: a shared library
-// whose records hold addresses that only the loader fills in, so it is
-// loaded (its code is not called) and read where the loader put it. Its
-// sections come from the file's own headers.
+// A module file on disk, of either kind: a 32-bit Windows module goes to the
+// inspector in inspect.cpp; one built for this machine is read here. Such a
+// shared library's records hold addresses that only the loader fills in, so
+// it is loaded (its code is not called) and read where the loader put it;
+// its sections come from the file's own headers.
 
 #include "host/inspect.h"
 
@@ -12,10 +13,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace host {
 namespace {
+
+constexpr std::size_t largest_file = 64u << 20;
+constexpr std::string_view elf_magic = "\x7F" "ELF";
 
 struct Section {
     std::string name;
@@ -143,6 +148,22 @@ InspectedModule inspect_linux_module(const std::string& path, std::span<const un
     } catch (const ModuleFault& error) {
         refuse(error.what());
     }
+}
+
+InspectedModule inspect_module_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) refuse("cannot open the file");
+    std::vector<unsigned char> bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (bytes.size() > largest_file) refuse("larger than " + std::to_string(largest_file >> 20) + " MiB");
+    }
+    if (std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()).starts_with(elf_magic)) {
+        return inspect_linux_module(std::filesystem::absolute(path).string(), bytes);
+    }
+    return inspect_module(bytes);
 }
 
 }  // namespace host
