@@ -99,10 +99,11 @@ std::uint32_t whole_count(double value)
     return static_cast<std::uint32_t>(value);
 }
 
-// The tick counter runs on modulo 2^32; NaN and negatives count as 0.
+// The tick counter runs on modulo 2^32; NaN, infinity and negatives count
+// as 0 (an infinity has no remainder to take).
 std::uint32_t whole_tick(double value)
 {
-    if (!(value > 0)) return 0;
+    if (!(value > 0) || std::isinf(value)) return 0;
     return static_cast<std::uint32_t>(std::fmod(value, unsigned_range));
 }
 

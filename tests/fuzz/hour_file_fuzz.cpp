@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::create_directories(sandbox() / "gauges/C172");
 
     FuzzedDataProvider input(data, size);
-    const std::string text = input.ConsumeRandomLengthString(300);
+    std::string text = input.ConsumeRandomLengthString(300);
     double elapsed_at[3];
     for (double& at : elapsed_at) at = std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
     const std::string bytes = input.ConsumeRemainingBytesAsString();
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (hour_file) put(*hour_file, bytes);
 
     GaugeHeader& gauge = hourmeter_gauge.header;
-    gauge.parameter_text = text.c_str();
+    gauge.parameter_text = text.data();
     elapsed = elapsed_at[0];
     gauge.service(&gauge, service_set_up, 0);
     check_wheels(gauge);
