@@ -153,8 +153,8 @@ const Module* Panel::module_named(const Placement& placement, const PanelOptions
     } else {
         try {
             module = &host_.load(*path);
-        } catch (const std::exception& failure) {
-            error(placement.module_at, *path + ": " + failure.what());
+        } catch (const std::exception& failure) {  // names the file
+            error(placement.module_at, failure.what());
         }
     }
     modules_.push_back({placement.module, module});

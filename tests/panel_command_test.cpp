@@ -109,6 +109,21 @@ TEST_P(PanelCommands, CheckPrintsEachProblemOfABrokenSampleAtItsPlace)
     EXPECT_EQ(run.output, expected);
 }
 
+// A module beside the configuration that does not load is one line, at the
+// first placement that names it; the rest of the panel is still drawn.
+TEST(PanelCommand, ModuleThatDoesNotLoadIsOneLine)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "unloadable";
+    write_file(folder / "Broken.gau", "MZ, and nothing of a module");
+    write_file(folder / "panel.cfg", "[Window00]\nsize_mm=300,300\n"
+                                     "gauge00=Broken!One, 0, 0\ngauge01=Broken!Two, 0, 100\n"
+                                     "gauge02=Brimsett!Airspeed_Kts, 100, 0\n");
+    const Outcome run = gaugehost("panel " + (folder / "panel.cfg").string() + " --output " + folder.string());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, (folder / "panel.cfg").string() + ":3:9: error: " + (folder / "Broken.gau").string() +
+                              ": not a Windows DLL (no MZ signature)\n" + (folder / "Window00.png").string() + "\n");
+}
+
 TEST_P(PanelCommands, PanelWritesAPictureOfEachWindow)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sample-panel";
