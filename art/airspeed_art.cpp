@@ -16,7 +16,7 @@ namespace art {
 namespace {
 
 // Face geometry, in pixels from the needle's position.
-constexpr Spot centre = {airspeed_needle_position.x, airspeed_needle_position.y};
+constexpr Spot centre = spot(airspeed_needle_position);
 constexpr double face_radius = 130;
 constexpr double mark_outer = 120;
 constexpr double long_mark_inner = 94;  // the needle's tip (103 px from its pivot) lies on the long marks
@@ -26,7 +26,7 @@ constexpr double glass_radius = 127;
 constexpr double bezel_radius = 139;
 
 // The needle bitmap: pointing right from its pivot.
-constexpr Spot needle_pivot = {15, 11};
+constexpr Spot needle_pivot = spot(airspeed_needle_pivot);
 constexpr double needle_tip_x = 118;
 
 // Coloured arcs, in knots on both dials: flaps, normal, caution, never exceed.
@@ -91,9 +91,11 @@ void paint_dial(cairo_t* cr, const SpeedDial& dial)
         dial_number(cr, dial.scale, entry.value, number_radius, std::to_string(units), 17);
     }
 
+    // Up and left of the pivot, in the sector of the fastest speeds: at rest
+    // the needle stands straight up and in cruise it points down.
     set_colour(cr, label_colour);
-    centred_text(cr, dial.unit, centre.x, centre.y - 38, 12, true);
-    centred_text(cr, "AIRSPEED", centre.x, centre.y + 42, 11, false);
+    centred_text(cr, "AIRSPEED", centre.x - 43, centre.y - 30, 11, false);
+    centred_text(cr, dial.unit, centre.x - 43, centre.y - 15, 12, true);
 }
 
 void paint_knots_face(cairo_t* cr, int, int)

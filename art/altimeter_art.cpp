@@ -15,16 +15,16 @@
 namespace art {
 namespace {
 
-constexpr Spot dial_centre = {altimeter_pointer_position.x, altimeter_pointer_position.y};
+constexpr Spot dial_centre = spot(altimeter_pointer_position);
 constexpr double dial_radius = 130;
 constexpr double mark_outer = 127;
 constexpr double numeral_radius = 102;
 
 // The needles, pointing right from their pivots.
-constexpr Spot hundreds_pivot = {12, 15};
-constexpr Spot thousands_pivot = {0, 17};
-constexpr Spot ten_thousands_pivot = {56, 59};
-constexpr Spot knob_pivot = {28, 28};
+constexpr Spot hundreds_pivot = spot(altimeter_hundreds_pivot);
+constexpr Spot thousands_pivot = spot(altimeter_thousands_pivot);
+constexpr Spot ten_thousands_pivot = spot(altimeter_ten_thousands_pivot);
+constexpr Spot knob_pivot = spot(altimeter_knob_pivot);
 
 constexpr int disc_size = 256;  // the discs' textures, centred on their disc
 constexpr int window_width = 45;
@@ -91,8 +91,10 @@ void paint_face(cairo_t* cr, int, int)
 
     set_colour(cr, label_colour);
     centred_text(cr, "ALT", dial_centre.x, dial_centre.y - 45, 12, true);
-    centred_text(cr, "100 FEET", dial_centre.x, dial_centre.y + 44, 9, false);
-    centred_text(cr, "1000 FT", dial_centre.x, dial_centre.y + 56, 7, false);
+    // Up and to either side, above the setting windows, off the vertical
+    // through the pivot on which the pointers stand at every whole 500 feet.
+    centred_text(cr, "100 FEET", dial_centre.x - 40, dial_centre.y - 38, 8, false);
+    centred_text(cr, "1000 FT", dial_centre.x + 40, dial_centre.y - 38, 8, false);
     for (const auto& [disc, unit] :
          {std::pair{&altimeter_inch_disc, "in Hg"}, std::pair{&altimeter_millibar_disc, "mb"}}) {
         const Spot middle = window_centre(*disc);
@@ -196,7 +198,7 @@ void paint_ten_thousands(cairo_t* cr, int, int)
 void paint_cover(cairo_t* cr, int width, int height)
 {
     instrument_case(cr, width, height, dial_centre, dial_radius + 9, dial_radius - 3);
-    knob_well(cr, {altimeter_knob_position.x, altimeter_knob_position.y}, 25);
+    knob_well(cr, spot(altimeter_knob_position), 25);
 }
 
 void paint_knob(cairo_t* cr, int, int)

@@ -8,19 +8,26 @@
 // so art paints pure black exactly where it means "nothing" (outside a round
 // face, the glass of a cover) and never as a visible colour.
 
+#include "frame/records.h"
+#include "frame/resources.h"
+
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 namespace art {
 
+// A bitmap resource in one language; a bitmap with words on it may come in
+// several, under one id.
 struct Artwork {
     std::uint32_t id;
     int width;
     int height;
     void (*paint)(cairo_t* cr, int width, int height);
+    frame::ResourceLanguage language = frame::language_us_english;
 };
 
 // Each family of gauges paints its own bitmaps.
@@ -54,6 +61,16 @@ struct Spot {
     double y;
 };
 
+// A gauge's pixel as a spot, and the middle of a box of them.
+constexpr Spot spot(frame::Point point)
+{
+    return {double(point.x), double(point.y)};
+}
+constexpr Spot middle_of(frame::Box box)
+{
+    return {box.x + box.width / 2.0, box.y + box.height / 2.0};
+}
+
 // A point `radius` pixels from `centre` in a direction.
 Spot polar(Spot centre, double direction, double radius);
 
@@ -61,7 +78,29 @@ Spot polar(Spot centre, double direction, double radius);
 double direction_to(Spot from, Spot to);
 
 void set_colour(cairo_t* cr, std::uint32_t rgb);  // 0xRRGGBB
-void add_colour_stop(cairo_pattern_t* gradient, double offset, std::uint32_t rgb);
+
+// A colour as Cairo takes it: red, green and blue from 0 to 1.
+struct Rgb {
+    double red;
+    double green;
+    double blue;
+};
+constexpr Rgb rgb(std::uint32_t hex)  // 0xRRGGBB
+{
+    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0};
+}
+
+struct ColourStop {
+    double offset;  // 0 at the gradient's start, 1 at its end
+    Rgb colour;
+};
+
+// Gradients that what is filled or stroked next is painted with, as with
+// set_colour: along the line from one point to another, or from one circle
+// out to another.
+void set_linear_gradient(cairo_t* cr, Spot from, Spot to, std::initializer_list<ColourStop> stops);
+void set_radial_gradient(cairo_t* cr, Spot inner_centre, double inner_radius, Spot outer_centre,
+                         double outer_radius, std::initializer_list<ColourStop> stops);
 
 // Text centred on a point, in Liberation Sans.
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold);
@@ -74,10 +113,19 @@ void radial_line(cairo_t* cr, Spot centre, double direction, double inner, doubl
 
 void rounded_rectangle(cairo_t* cr, double x, double y, double width, double height, double radius);
 
-// Plates that fill a bitmap: flat with a thin edge, or shaded darker
-// toward the bottom as behind the readouts.
+// Plates that fill a bitmap, with rounded corners: flat, flat with a round
+// opening through which what lies below shows, flat with a thin edge, or
+// shaded darker toward the bottom as behind the readouts.
+void flat_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour);
+void plate_with_opening(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, Spot centre,
+                        double radius);
 void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, std::uint32_t edge);
 void shaded_plate(cairo_t* cr, int width, int height, double corner);
+
+// The knurl of a knob's rim: `count` short lines across the ring between
+// two radii, evenly spread, one of them pointing right (+x), stroked at
+// once in the current colour.
+void knurl(cairo_t* cr, Spot centre, int count, double inner, double outer, double width);
 
 // A push button: a raised rounded key with a label.
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label);

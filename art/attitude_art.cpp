@@ -13,16 +13,16 @@
 namespace art {
 namespace {
 
-constexpr Spot bank_centre = {attitude_bank_position.x, attitude_bank_position.y};
-constexpr Spot card_centre = {attitude_card_centre.x, attitude_card_centre.y};
+constexpr Spot bank_centre = spot(attitude_bank_position);
+constexpr Spot card_centre = spot(attitude_card_centre);
 constexpr double card_window_radius = 92;
 constexpr double glass_radius = 113;
 constexpr double bezel_radius = 123;
+constexpr double case_corner = 14;
 
-// The bank pointer's mark lies at its bitmap's left end, 95 pixels from
-// its pivot at the right end.
-constexpr double bank_mark_radius = 95;
-constexpr double bank_scale_inner = 98;
+// The bank pointer's mark lies at its bitmap's left end, as far from the
+// dial's centre as its pivot is from that end; the scale starts just outside.
+constexpr double bank_scale_inner = attitude_bank_pointer_pivot.x + 3;
 
 constexpr int card_width = 190;
 constexpr int card_height = 340;
@@ -30,8 +30,8 @@ constexpr int card_height = 340;
 // degree and is drawn at 0.8 of its height.
 constexpr double card_pixels_per_degree = attitude_pixels_per_pitch_degree / attitude_card_height_scale;
 
-constexpr Spot bottom_knob = {125, 259};
-constexpr Spot corner_knob = {236, 236};
+constexpr Spot bottom_knob = middle_of(attitude_symbol_knob);
+constexpr Spot corner_knob = middle_of(attitude_caging_knob);
 
 const Dial bank_scale(attitude_bank_position, attitude_bank_table);
 
@@ -43,9 +43,7 @@ double bank_mark_direction(double bank)
 
 void paint_face(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 14);
-    set_colour(cr, 0x2A2A2C);
-    cairo_fill(cr);
+    flat_plate(cr, width, height, case_corner, case_colour);
     dial_face(cr, bank_centre, glass_radius);
 
     // Long marks at 30, 60 and 90 degrees either way, short ones at 10 and 20.
@@ -86,21 +84,13 @@ void card_text(cairo_t* cr, const std::string& text, double x, double y)
 void paint_card(cairo_t* cr, int width, int height)
 {
     const double horizon = height / 2.0;
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, horizon);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.10, 0.30, 0.58);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.38, 0.62, 0.86);
     cairo_rectangle(cr, 0, 0, width, horizon);
-    cairo_set_source(cr, sky);
+    set_linear_gradient(cr, {0, 0}, {0, horizon}, {{0, {0.10, 0.30, 0.58}}, {1, {0.38, 0.62, 0.86}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(sky);
 
-    cairo_pattern_t* ground = cairo_pattern_create_linear(0, horizon, 0, height);
-    cairo_pattern_add_color_stop_rgb(ground, 0, 0.50, 0.32, 0.15);
-    cairo_pattern_add_color_stop_rgb(ground, 1, 0.30, 0.18, 0.08);
     cairo_rectangle(cr, 0, horizon, width, height - horizon);
-    cairo_set_source(cr, ground);
+    set_linear_gradient(cr, {0, horizon}, {0, double(height)}, {{0, {0.50, 0.32, 0.15}}, {1, {0.30, 0.18, 0.08}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(ground);
 
     set_colour(cr, 0xFFFFFF);
     cairo_rectangle(cr, 0, horizon - 1.5 / attitude_card_height_scale, width, 3 / attitude_card_height_scale);
@@ -150,13 +140,9 @@ void paint_symbol(cairo_t* cr, int width, int height)
     cairo_line_to(cr, middle + 20, height);
     cairo_line_to(cr, middle - 20, height);
     cairo_close_path(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(middle - 20, 0, middle + 20, 0);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.13, 0.13, 0.14);
-    cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.30, 0.30, 0.32);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.13, 0.13, 0.14);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {middle - 20, 0}, {middle + 20, 0},
+                        {{0, {0.13, 0.13, 0.14}}, {0.5, {0.30, 0.30, 0.32}}, {1, {0.13, 0.13, 0.14}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 
     set_colour(cr, index_colour);
     cairo_set_line_width(cr, 4);
@@ -174,10 +160,7 @@ void paint_symbol(cairo_t* cr, int width, int height)
 
 void paint_cover(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 14);
-    cairo_arc_negative(cr, bank_centre.x, bank_centre.y, bezel_radius, 2 * pi, 0);
-    set_colour(cr, 0x2A2A2C);
-    cairo_fill(cr);
+    plate_with_opening(cr, width, height, case_corner, case_colour, bank_centre, bezel_radius);
 
     bezel(cr, width, height, bank_centre, bezel_radius, glass_radius);
 

@@ -30,7 +30,7 @@ void paint_face(cairo_t* cr, int width, int height)
     set_colour(cr, display_colour);
     cairo_fill(cr);
 
-    const Spot selector = {distance_selector_position.x + 7.5, distance_selector_position.y + 7.5};
+    const Spot selector = middle_of(distance_selector);
     set_colour(cr, 0xB8B8BC);
     centred_text(cr, "N1", selector.x - 17, selector.y + 1, 7, true);
     centred_text(cr, "N2", selector.x + 17, selector.y + 1, 7, true);

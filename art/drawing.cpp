@@ -18,33 +18,37 @@ double direction_to(Spot from, Spot to)
     return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
+void set_colour(cairo_t* cr, std::uint32_t hex)
+{
+    const Rgb colour = rgb(hex);
+    cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+}
+
 namespace {
 
-double red(std::uint32_t rgb)
+void set_gradient(cairo_t* cr, cairo_pattern_t* gradient, std::initializer_list<ColourStop> stops)
 {
-    return ((rgb >> 16) & 0xFF) / 255.0;
-}
-
-double green(std::uint32_t rgb)
-{
-    return ((rgb >> 8) & 0xFF) / 255.0;
-}
-
-double blue(std::uint32_t rgb)
-{
-    return (rgb & 0xFF) / 255.0;
+    for (const ColourStop& stop : stops) {
+        cairo_pattern_add_color_stop_rgb(gradient, stop.offset, stop.colour.red, stop.colour.green, stop.colour.blue);
+    }
+    cairo_set_source(cr, gradient);
+    cairo_pattern_destroy(gradient);  // the context holds it while it is the source
 }
 
 }  // namespace
 
-void set_colour(cairo_t* cr, std::uint32_t rgb)
+void set_linear_gradient(cairo_t* cr, Spot from, Spot to, std::initializer_list<ColourStop> stops)
 {
-    cairo_set_source_rgb(cr, red(rgb), green(rgb), blue(rgb));
+    set_gradient(cr, cairo_pattern_create_linear(from.x, from.y, to.x, to.y), stops);
 }
 
-void add_colour_stop(cairo_pattern_t* gradient, double offset, std::uint32_t rgb)
+void set_radial_gradient(cairo_t* cr, Spot inner_centre, double inner_radius, Spot outer_centre,
+                         double outer_radius, std::initializer_list<ColourStop> stops)
 {
-    cairo_pattern_add_color_stop_rgb(gradient, offset, red(rgb), green(rgb), blue(rgb));
+    set_gradient(cr,
+                 cairo_pattern_create_radial(inner_centre.x, inner_centre.y, inner_radius, outer_centre.x,
+                                             outer_centre.y, outer_radius),
+                 stops);
 }
 
 void centred_text(cairo_t* cr, std::string_view text, double x, double y, double size, bool bold)
@@ -69,12 +73,22 @@ void turned_text(cairo_t* cr, std::string_view text, Spot at, double turn, doubl
     cairo_restore(cr);
 }
 
-void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
+namespace {
+
+// Adds the line from `inner` to `outer` off `centre` to the path.
+void radial_segment(cairo_t* cr, Spot centre, double direction, double inner, double outer)
 {
     const Spot from = polar(centre, direction, inner);
     const Spot to = polar(centre, direction, outer);
     cairo_move_to(cr, from.x, from.y);
     cairo_line_to(cr, to.x, to.y);
+}
+
+}  // namespace
+
+void radial_line(cairo_t* cr, Spot centre, double direction, double inner, double outer, double width)
+{
+    radial_segment(cr, centre, direction, inner, outer);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
@@ -87,6 +101,22 @@ void rounded_rectangle(cairo_t* cr, double x, double y, double width, double hei
     cairo_arc(cr, x + radius, y + height - radius, radius, pi / 2, pi);
     cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
     cairo_close_path(cr);
+}
+
+void flat_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    set_colour(cr, colour);
+    cairo_fill(cr);
+}
+
+void plate_with_opening(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, Spot centre,
+                        double radius)
+{
+    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
+    cairo_arc_negative(cr, centre.x, centre.y, radius, 2 * pi, 0);
+    set_colour(cr, colour);
+    cairo_fill(cr);
 }
 
 void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_t colour, std::uint32_t edge)
@@ -102,23 +132,22 @@ void edged_plate(cairo_t* cr, int width, int height, double corner, std::uint32_
 void shaded_plate(cairo_t* cr, int width, int height, double corner)
 {
     rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, corner);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.24, 0.24, 0.26);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.15, 0.15, 0.16);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, 0}, {0, double(height)}, {{0, {0.24, 0.24, 0.26}}, {1, {0.15, 0.15, 0.16}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+}
+
+void knurl(cairo_t* cr, Spot centre, int count, double inner, double outer, double width)
+{
+    for (int line = 0; line < count; ++line) radial_segment(cr, centre, 90.0 + 360.0 * line / count, inner, outer);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
 }
 
 void push_button(cairo_t* cr, double x, double y, double width, double height, std::string_view label)
 {
     rounded_rectangle(cr, x, y, width, height, 3);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, y, 0, y + height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.52, 0.53, 0.55);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.25, 0.26, 0.28);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, y}, {0, y + height}, {{0, {0.52, 0.53, 0.55}}, {1, {0.25, 0.26, 0.28}}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
     set_colour(cr, 0x151517);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);

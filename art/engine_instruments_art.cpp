@@ -94,35 +94,41 @@ void paint_long_needle(cairo_t* cr, Spot pivot, double tail, double tip_x)
 
 void paint_tachometer_needle(cairo_t* cr, int, int)
 {
-    paint_long_needle(cr, {66, 10}, 30, 168);
+    paint_long_needle(cr, spot(tachometer_needle_pivot), 30, 168);
 }
 
 void paint_manifold_pressure_needle(cairo_t* cr, int, int)
 {
-    paint_long_needle(cr, {66, 10}, 30, 170);
+    paint_long_needle(cr, spot(manifold_pressure_needle_pivot), 30, 170);
 }
 
-// A short tail, clear of the pressure dials' numbers below the pivot.
+// Only the needle's outer part, from beyond the small dials' scales to the
+// arc: its pivot lies between the two small dials, which it would otherwise
+// cross.
+constexpr double oil_temperature_needle_start = 66;  // pixels off the pivot
+
 void paint_oil_temperature_needle(cairo_t* cr, int, int)
 {
-    paint_long_needle(cr, {65, 10}, 16, 173);
+    const Spot pivot = spot(oil_temperature_needle_pivot);
+    tapered_pointer(cr, pivot.x + oil_temperature_needle_start, 173, pivot.y, 4, needle_colour);
 }
 
 void paint_pressure_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {8, 8}, 2, 63, 3, needle_colour);
-    hub(cr, {8, 8}, 5.5);
+    const Spot pivot = spot(pressure_needle_pivot);
+    pointer(cr, pivot, 2, 63, 3, needle_colour);
+    hub(cr, pivot, 5.5);
 }
 
 // No tail: the needle starts at its pivot, under the bezel's boss.
 void paint_cht_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {0, 5}, 0, 139, 2.5, needle_colour);
+    pointer(cr, spot(cht_needle_pivot), 0, 139, 2.5, needle_colour);
 }
 
 void paint_carb_temperature_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {2, 8}, 0, 127, 3.5, needle_colour);
+    pointer(cr, spot(carb_temperature_needle_pivot), 0, 127, 3.5, needle_colour);
 }
 
 void paint_big_bezel(cairo_t* cr, int width, int height)
@@ -151,9 +157,10 @@ void paint_manifold_pressure_face(cairo_t* cr, int, int)
     for (int inch = 20; inch <= 100; inch += 10) {
         dial_number(cr, manifold_pressure, inches(inch), 84, std::to_string(inch), 17);
     }
+    // In the lower half, which the needle never points at; its tail stays above them.
     face_label(cr, "MANIFOLD", 140, 176, 12);
     face_label(cr, "PRESSURE", 140, 191, 12);
-    face_label(cr, "IN. HG", 140, 100, 11);
+    face_label(cr, "IN. HG", 140, 205, 10);
 }
 
 // --- Oil_Temp_Press -----------------------------------------------------------
@@ -203,10 +210,9 @@ void paint_oil_face(cairo_t* cr, int, int)
     paint_small_scale(cr, oil_pressure, 200, 10, 50, 100);
     dial_band(cr, fuel_pressure, psi(3), psi(20), 53, 57, green_band);
     paint_small_scale(cr, fuel_pressure, 25, 1, 5, 5);
-    face_label(cr, "OIL", 70, 226, 10);
-    face_label(cr, "PSI", 70, 238, 10);
-    face_label(cr, "FUEL", 212, 226, 10);
-    face_label(cr, "PSI", 212, 238, 10);
+    // Each small dial's name below its zero mark, clear of its scale and needle.
+    face_label(cr, "OIL PSI", 106, 247, 8);
+    face_label(cr, "FUEL PSI", 176, 247, 8);
 }
 
 // --- CHT_Indicator ------------------------------------------------------------
@@ -227,15 +233,16 @@ void paint_cht_face(cairo_t* cr, int, int)
     }
     set_colour(cr, red_line);
     dial_tick(cr, cht, rankine_from_celsius(260), 112, 134, 3.5);
-    face_label(cr, "CYL HEAD", 140, 168, 12);
-    face_label(cr, "TEMP \u00B0C", 140, 184, 11);
+    // Either side of the pivot, below the needle's sweep from 0 to 350.
+    face_label(cr, "CYL HEAD", 82, 218, 12);
+    face_label(cr, "TEMP \u00B0C", 198, 218, 12);
 }
 
 // The bezel carries the boss over the needle's pivot.
 void paint_cht_bezel(cairo_t* cr, int width, int height)
 {
     big_case(cr, width, height);
-    hub(cr, {double(cht_needle_position.x), double(cht_needle_position.y)}, 9);
+    hub(cr, spot(cht_needle_position), 9);
 }
 
 // --- Carb_Temperature ---------------------------------------------------------
@@ -272,12 +279,9 @@ void paint_carb_temperature_cover(cairo_t* cr, int width, int height)
     cairo_arc(cr, carb_face_centre.x, carb_face_centre.y, carb_glass_radius, 0, 2 * pi);
     cairo_clip(cr);
     cairo_rectangle(cr, carb_cover_left, 0, width, height);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(carb_cover_left, 0, width, 0);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.22, 0.22, 0.23);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.13, 0.13, 0.14);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {carb_cover_left, 0}, {double(width), 0},
+                        {{0, {0.22, 0.22, 0.23}}, {1, {0.13, 0.13, 0.14}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
     cairo_restore(cr);
     cairo_move_to(cr, carb_cover_left, carb_face_centre.y - carb_glass_radius);
     cairo_line_to(cr, carb_cover_left, carb_face_centre.y + carb_glass_radius);
@@ -285,7 +289,7 @@ void paint_carb_temperature_cover(cairo_t* cr, int width, int height)
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 
-    const Spot pivot = {double(carb_temperature_needle_position.x), double(carb_temperature_needle_position.y)};
+    const Spot pivot = spot(carb_temperature_needle_position);
     hub(cr, pivot, 10);
     face_label(cr, "CARB", pivot.x - 2, 70, 12);
     face_label(cr, "TEMP", pivot.x - 2, 86, 12);

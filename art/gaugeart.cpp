@@ -1,7 +1,8 @@
 // gaugeart MODULE OUTDIR: paints every bitmap of a module into OUTDIR as
-// <id>.bmp (and Brimsett's click as click.wav), then writes the two ways a
-// module carries them: resources.rc for Windows and resources_embed.cpp for
-// other targets.
+// <id>.bmp (<id>-<language>.bmp for a language other than US English, such
+// as 1130-040c.bmp) and Brimsett's click as click.wav, then writes the two
+// ways a module carries them: resources.rc for Windows and
+// resources_embed.cpp for other targets, each resource under its language.
 
 #include "art/artwork.h"
 #include "art/raster.h"
@@ -52,11 +53,39 @@ std::vector<art::Artwork> tolvane_artwork()
     return art::readout_artwork();
 }
 
+// The language as a file name and a symbol show it: "040c".
+std::string language_suffix(frame::ResourceLanguage language)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(language));
+    return text;
+}
+
+std::string file_name(const art::Artwork& bitmap)
+{
+    const std::string id = std::to_string(bitmap.id);
+    if (bitmap.language == frame::language_us_english) return id + ".bmp";
+    return id + "-" + language_suffix(bitmap.language) + ".bmp";
+}
+
+std::string symbol(const art::Artwork& bitmap)
+{
+    return "bitmap_" + std::to_string(bitmap.id) + "_" + language_suffix(bitmap.language);
+}
+
+// Each resource follows a LANGUAGE statement (primary language, sublanguage)
+// that gives its language.
 void write_resource_script(const std::vector<art::Artwork>& artwork, bool click, const std::filesystem::path& dir)
 {
     std::ofstream rc(dir / "resources.rc");
-    for (const art::Artwork& bitmap : artwork) rc << bitmap.id << " BITMAP \"" << bitmap.id << ".bmp\"\n";
-    if (click) rc << click_resource_id << " WAVE \"click.wav\"\n";
+    auto in_language = [&](frame::ResourceLanguage language) -> std::ofstream& {
+        rc << "LANGUAGE " << (language & 0x3FF) << ", " << (language >> 10) << "\n";
+        return rc;
+    };
+    for (const art::Artwork& bitmap : artwork) {
+        in_language(bitmap.language) << bitmap.id << " BITMAP \"" << file_name(bitmap) << "\"\n";
+    }
+    if (click) in_language(frame::language_us_english) << click_resource_id << " WAVE \"click.wav\"\n";
 }
 
 // Embeds each file with .incbin and lists it in the module's exported
@@ -72,17 +101,18 @@ void write_embedding(const std::vector<art::Artwork>& artwork, bool click, const
             << "_end\\n.hidden " << symbol << "_end\\n" << symbol << "_end:\\n.previous\");\n";
         cpp << "extern \"C\" const unsigned char " << symbol << "[], " << symbol << "_end[];\n";
     };
-    for (const art::Artwork& bitmap : artwork) {
-        embed("bitmap_" + std::to_string(bitmap.id), dir / (std::to_string(bitmap.id) + ".bmp"), bmp_file_header_bytes);
-    }
+    for (const art::Artwork& bitmap : artwork) embed(symbol(bitmap), dir / file_name(bitmap), bmp_file_header_bytes);
     if (click) embed("wave_click", dir / "click.wav", 0);
 
     cpp << "\nconst frame::EmbeddedResource embedded_resources[] = {\n";
     for (const art::Artwork& bitmap : artwork) {
-        const std::string symbol = "bitmap_" + std::to_string(bitmap.id);
-        cpp << "    {frame::resource_type_bitmap, " << bitmap.id << ", " << symbol << ", " << symbol << "_end},\n";
+        cpp << "    {frame::resource_type_bitmap, " << bitmap.id << ", 0x" << language_suffix(bitmap.language) << ", "
+            << symbol(bitmap) << ", " << symbol(bitmap) << "_end},\n";
     }
-    if (click) cpp << "    {frame::resource_type_wave, " << click_resource_id << ", wave_click, wave_click_end},\n";
+    if (click) {
+        cpp << "    {frame::resource_type_wave, " << click_resource_id << ", 0x"
+            << language_suffix(frame::language_us_english) << ", wave_click, wave_click_end},\n";
+    }
     cpp << "    {},\n};\n";
 }
 
@@ -132,7 +162,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir);
     for (const art::Artwork& bitmap : artwork) {
         const art::Raster raster = painted(bitmap);
-        art::write_bmp(raster, (dir / (std::to_string(bitmap.id) + ".bmp")).string());
+        art::write_bmp(raster, (dir / file_name(bitmap)).string());
     }
     if (click) art::write_wave(art::click_samples(), click_samples_per_second, (dir / "click.wav").string());
     write_resource_script(artwork, click, dir);

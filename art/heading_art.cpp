@@ -20,23 +20,21 @@ namespace {
 constexpr int gyro_width = 286;
 constexpr int gyro_height = 295;
 constexpr int gyro_card_size = 256;
-constexpr Spot gyro_centre = {gyro_card_centre.x, gyro_card_centre.y};
+constexpr Spot gyro_centre = spot(gyro_card_centre);
 constexpr double gyro_card_radius = 122;
 constexpr double gyro_glass_radius = 132;
 constexpr double gyro_bezel_radius = 142;
 
 constexpr Spot gyro_knobs[] = {
-    {gyro_adjustment_knob_position.x, gyro_adjustment_knob_position.y},
-    {gyro_bug_knob_position.x, gyro_bug_knob_position.y},
+    spot(gyro_adjustment_knob_position),
+    spot(gyro_bug_knob_position),
 };
-constexpr Spot knob_pivot = {24, 24};
+constexpr Spot knob_pivot = spot(gyro_knob_pivot);
 constexpr double knob_radius = 21;
 
 void paint_gyro_face(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 16);
-    set_colour(cr, 0x2A2A2C);
-    cairo_fill(cr);
+    flat_plate(cr, width, height, 16, case_colour);
     dial_face(cr, gyro_centre, gyro_glass_radius);
     for (const Spot& knob_at : gyro_knobs) knob_well(cr, knob_at, knob_radius + 3);
     set_colour(cr, 0x9A9AA0);
@@ -199,15 +197,13 @@ void lubber_line(cairo_t* cr, double x, double top, double bottom)
 
 // --- Gyro compass -----------------------------------------------------------------------
 
-constexpr Spot gyro_compass_knob = {gyro_compass_knob_position.x, gyro_compass_knob_position.y};
+constexpr Spot gyro_compass_knob = spot(gyro_compass_knob_position);
 
 void paint_gyro_compass_face(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 10);
-    set_colour(cr, 0x2A2A2C);
-    cairo_fill(cr);
+    flat_plate(cr, width, height, 10, case_colour);
 
-    const Spot window = {gyro_compass_window.x, gyro_compass_window.y};
+    const Spot window = spot(gyro_compass_window);
     const double window_width = gyro_compass_strip.window_width, window_height = gyro_compass_strip.height;
     rounded_rectangle(cr, window.x - 4, window.y - 4, window_width + 8, window_height + 8, 5);
     set_colour(cr, 0x19191B);
@@ -246,7 +242,7 @@ void paint_gyro_compass_window(cairo_t* cr, int width, int height)
 
 void paint_gyro_compass_knob(cairo_t* cr, int, int)
 {
-    knob(cr, {18, 18}, 16, marking_colour);
+    knob(cr, spot(gyro_compass_knob_pivot), 16, marking_colour);
 }
 
 // --- Magnetic compass --------------------------------------------------------------------
@@ -259,9 +255,7 @@ constexpr Opening card_opening = {.x = 12, .y = 14, .width = 87, .height = 58};
 
 void paint_magnetic_compass_face(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 16);
-    set_colour(cr, 0x161618);
-    cairo_fill(cr);
+    flat_plate(cr, width, height, 16, 0x161618);
     const auto [x, y, w, h] = card_opening;
     rounded_rectangle(cr, x - 4, y - 4, w + 8, h + 8, 8);
     set_colour(cr, 0x3A3A3E);

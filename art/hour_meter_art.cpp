@@ -17,11 +17,21 @@ constexpr Spot face_centre = {100, 100};
 constexpr frame::Point counter = hour_wheel_position(1);
 constexpr int counter_width = hour_wheels * hour_wheel_width;
 
-void paint_hourmeter_face(cairo_t* cr, int, int)
+// The face's two words, as the instrument reads in each language it is
+// sold in: a small line over a large one.
+struct FaceWords {
+    const char* small;
+    const char* large;
+};
+constexpr FaceWords english_words = {"ENGINE", "HOURS"};
+constexpr FaceWords french_words = {"HEURES", "MOTEUR"};
+
+// Every language's face has the same layout: only the words change.
+void paint_hourmeter_face(cairo_t* cr, const FaceWords& words)
 {
     dial_face(cr, face_centre, 92);
-    face_label(cr, "ENGINE", 100, 74, 12);
-    face_label(cr, "HOURS", 100, 92, 16);
+    face_label(cr, words.small, 100, 74, 12);
+    face_label(cr, words.large, 100, 92, 16);
     const frame::Point tenths = hour_wheel_position(5);
     face_label(cr, "1/10", tenths.x + hour_wheel_width / 2.0, counter.y - 9, 8);
 
@@ -31,6 +41,16 @@ void paint_hourmeter_face(cairo_t* cr, int, int)
     set_colour(cr, 0x5A5A5E);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
+}
+
+void paint_english_hourmeter_face(cairo_t* cr, int, int)
+{
+    paint_hourmeter_face(cr, english_words);
+}
+
+void paint_french_hourmeter_face(cairo_t* cr, int, int)
+{
+    paint_hourmeter_face(cr, french_words);
 }
 
 // The frame of the counter window and the gaps between the wheels lie over
@@ -57,13 +77,9 @@ void wheel_cell(cairo_t* cr, int width, int cell, std::uint32_t edge, std::uint3
 {
     const double top = cell * hour_cell_height;
     cairo_rectangle(cr, 0, top, width, hour_cell_height);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, top + hour_cell_height);
-    add_colour_stop(shade, 0, edge);
-    add_colour_stop(shade, 0.5, middle);
-    add_colour_stop(shade, 1, edge);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, top}, {0, top + hour_cell_height},
+                        {{0, rgb(edge)}, {0.5, rgb(middle)}, {1, rgb(edge)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 // Digits 0 to 9 and 0 again, one per cell.
@@ -112,7 +128,8 @@ std::vector<Artwork> hour_meter_artwork()
 {
     constexpr int strip_height = hour_strip_cells * hour_cell_height;
     return {
-        {bitmap::hourmeter_face, 200, 200, paint_hourmeter_face},
+        {bitmap::hourmeter_face, 200, 200, paint_english_hourmeter_face},
+        {bitmap::hourmeter_face, 200, 200, paint_french_hourmeter_face, frame::language_french},
         {bitmap::hourmeter_bezel, 200, 200, paint_hourmeter_bezel},
         {bitmap::hour_digit_strip, hour_wheel_width, strip_height, paint_hour_digit_strip},
         {bitmap::hour_digit_window, hour_wheel_width, hour_cell_height, paint_wheel_window},

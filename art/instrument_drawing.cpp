@@ -6,11 +6,6 @@
 namespace art {
 namespace {
 
-Spot spot(frame::Point point)
-{
-    return {double(point.x), double(point.y)};
-}
-
 double clockwise_from(double start, double end)
 {
     const double sweep = std::fmod(end - start, 360.0);
@@ -76,22 +71,15 @@ void dial_band(cairo_t* cr, const Dial& dial, double from, double to, double inn
 void dial_face(cairo_t* cr, Spot centre, double radius)
 {
     cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
-    cairo_pattern_t* shade =
-        cairo_pattern_create_radial(centre.x, centre.y - radius / 3, radius / 12, centre.x, centre.y, radius);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.16, 0.16, 0.17);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.09, 0.09, 0.10);
-    cairo_set_source(cr, shade);
+    set_radial_gradient(cr, {centre.x, centre.y - radius / 3}, radius / 12, centre, radius,
+                        {{0, {0.16, 0.16, 0.17}}, {1, {0.09, 0.09, 0.10}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 void instrument_case(cairo_t* cr, int width, int height, Spot centre, double bezel_radius, double glass_radius)
 {
     const double scale = std::min(width, height) / 280.0;
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 16 * scale);
-    cairo_arc_negative(cr, centre.x, centre.y, bezel_radius, 2 * pi, 0);
-    set_colour(cr, 0x2A2A2C);
-    cairo_fill(cr);
+    plate_with_opening(cr, width, height, 16 * scale, case_colour, centre, bezel_radius);
 
     const double inset = 18 * scale;
     for (double x : {inset, width - inset}) {
@@ -118,12 +106,9 @@ void bezel(cairo_t* cr, int width, int height, Spot centre, double bezel_radius,
 {
     cairo_arc(cr, centre.x, centre.y, bezel_radius, 0, 2 * pi);
     cairo_arc_negative(cr, centre.x, centre.y, glass_radius, 2 * pi, 0);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, width, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.55, 0.55, 0.58);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.14, 0.14, 0.15);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, 0}, {double(width), double(height)},
+                        {{0, {0.55, 0.55, 0.58}}, {1, {0.14, 0.14, 0.15}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 void index_triangle(cairo_t* cr, Spot centre, double direction, double tip_radius, double base_radius,
@@ -196,13 +181,9 @@ void knob(cairo_t* cr, Spot centre, double radius, std::uint32_t index)
     cairo_fill(cr);
 
     cairo_arc(cr, centre.x, centre.y, radius - 3, 0, 2 * pi);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(centre.x - radius / 3, centre.y - radius / 3, 1, centre.x,
-                                                         centre.y, radius);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.40, 0.40, 0.43);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.13, 0.13, 0.14);
-    cairo_set_source(cr, shade);
+    set_radial_gradient(cr, {centre.x - radius / 3, centre.y - radius / 3}, 1, centre, radius,
+                        {{0, {0.40, 0.40, 0.43}}, {1, {0.13, 0.13, 0.14}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 
     cairo_move_to(cr, centre.x + radius * 0.25, centre.y);
     cairo_line_to(cr, centre.x + radius - 3, centre.y);

@@ -17,6 +17,7 @@
 
 namespace art {
 
+inline constexpr std::uint32_t case_colour = 0x2A2A2C;  // the square case around a dial
 inline constexpr std::uint32_t face_colour = 0x1C1C1E;
 inline constexpr std::uint32_t marking_colour = 0xF2F2F2;
 inline constexpr std::uint32_t label_colour = 0xBDBDBD;
@@ -36,7 +37,7 @@ struct Dial {
     std::span<const frame::NonlinearityEntry> table;
 
     Dial(frame::Point position, std::span<const frame::NonlinearityEntry> table)
-        : centre{double(position.x), double(position.y)}, table(table)
+        : centre(spot(position)), table(table)
     {
     }
     // Toward the table's points; between two entries the needle turns

@@ -7,7 +7,6 @@
 
 #include "controls/controls.h"
 
-#include <cmath>
 
 namespace art {
 namespace {
@@ -84,12 +83,8 @@ void paint_flap_handle(cairo_t* cr, int width, int height)
     const double middle = width / 2.0;
     chrome_rod(cr, {middle, flap_knob_height}, {middle, height - 2.0}, 4);
     rounded_rectangle(cr, 0.5, 0.5, width - 1, flap_knob_height, 3);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, flap_knob_height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.98, 0.98, 0.98);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.66, 0.67, 0.70);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, 0}, {0, flap_knob_height}, {{0, {0.98, 0.98, 0.98}}, {1, {0.66, 0.67, 0.70}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
     cairo_move_to(cr, 2.5, flap_knob_height * 0.55);
     cairo_line_to(cr, width - 2.5, flap_knob_height * 0.55);
     set_colour(cr, 0x505257);
@@ -127,13 +122,7 @@ void paint_gear_handle(cairo_t* cr, int width, double knob_y)
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     set_colour(cr, 0x55575D);
-    cairo_set_line_width(cr, 1);
-    for (int tread = 0; tread < 10; ++tread) {
-        const double angle = tread * pi / 5;
-        cairo_move_to(cr, middle + 6 * std::cos(angle), knob_y + 6 * std::sin(angle));
-        cairo_line_to(cr, middle + 8.5 * std::cos(angle), knob_y + 8.5 * std::sin(angle));
-    }
-    cairo_stroke(cr);
+    knurl(cr, {middle, knob_y}, 10, 6, 8.5, 1);
     cairo_arc(cr, middle, knob_y, 3.5, 0, 2 * pi);
     set_colour(cr, 0xE6E7EA);
     cairo_fill(cr);
@@ -215,35 +204,30 @@ void knob_shape(cairo_t* cr, Knob kind, Spot at)
     }
 }
 
-// Base colour, then the lit and shaded ends of its gradient.
-void knob_colours(cairo_pattern_t* shade, Knob kind)
+// The knob's colour, lit at its upper left and shaded toward its lower right.
+struct KnobColour {
+    Rgb lit;
+    Rgb shaded;
+};
+
+KnobColour knob_colour(Knob kind)
 {
     switch (kind) {
-    case Knob::throttle:
-        cairo_pattern_add_color_stop_rgb(shade, 0, 0.42, 0.43, 0.46);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.07, 0.07, 0.08);
-        break;
-    case Knob::propeller:
-        cairo_pattern_add_color_stop_rgb(shade, 0, 1.00, 0.90, 0.40);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.70, 0.55, 0.05);
-        break;
-    case Knob::mixture:
-        cairo_pattern_add_color_stop_rgb(shade, 0, 0.95, 0.35, 0.30);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.55, 0.07, 0.06);
-        break;
+    case Knob::throttle: return {.lit = {0.42, 0.43, 0.46}, .shaded = {0.07, 0.07, 0.08}};
+    case Knob::propeller: return {.lit = {1.00, 0.90, 0.40}, .shaded = {0.70, 0.55, 0.05}};
+    case Knob::mixture: return {.lit = {0.95, 0.35, 0.30}, .shaded = {0.55, 0.07, 0.06}};
     }
+    return {};
 }
 
 void paint_lever(cairo_t* cr, const LeverArt& art)
 {
     chrome_rod(cr, art.knob, rod_end(art), 6);
     knob_shape(cr, art.kind, art.knob);
-    cairo_pattern_t* shade =
-        cairo_pattern_create_linear(art.knob.x - 20, art.knob.y - 20, art.knob.x + 20, art.knob.y + 20);
-    knob_colours(shade, art.kind);
-    cairo_set_source(cr, shade);
+    const KnobColour colour = knob_colour(art.kind);
+    set_linear_gradient(cr, {art.knob.x - 20, art.knob.y - 20}, {art.knob.x + 20, art.knob.y + 20},
+                        {{0, colour.lit}, {1, colour.shaded}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
     set_colour(cr, 0x18191B);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);

@@ -57,12 +57,8 @@ void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> point
 void key(cairo_t* cr, double x, double y, double width, double height)
 {
     rounded_rectangle(cr, x + 0.5, y + 0.5, width - 1, height - 1, 2);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, y, 0, y + height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.47, 0.48, 0.51);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.22, 0.23, 0.25);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, y}, {0, y + height}, {{0, {0.47, 0.48, 0.51}}, {1, {0.22, 0.23, 0.25}}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
     stroke(cr, key_edge_colour, 1);
 }
 
@@ -216,25 +212,18 @@ void paint_map_button(cairo_t* cr, int width, int height)
 void paint_registration_plate(cairo_t* cr, int width, int height)
 {
     rounded_rectangle(cr, 0, 0, width, height, 4);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.25, 0.26, 0.28);
-    cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.19, 0.20, 0.22);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.13, 0.14, 0.15);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, 0}, {0, double(height)},
+                        {{0, {0.25, 0.26, 0.28}}, {0.5, {0.19, 0.20, 0.22}}, {1, {0.13, 0.14, 0.15}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 
     rounded_rectangle(cr, 2.5, 2.5, width - 5, height - 5, 2.5);
     stroke(cr, 0x55585E, 1);
 
     for (const double x : {6.0, width - 6.0}) {
         cairo_arc(cr, x, height / 2.0, 1.8, 0, 2 * pi);
-        cairo_pattern_t* dome = cairo_pattern_create_radial(x - 0.6, height / 2.0 - 0.6, 0.2, x, height / 2.0, 1.8);
-        cairo_pattern_add_color_stop_rgb(dome, 0, 0.78, 0.79, 0.81);
-        cairo_pattern_add_color_stop_rgb(dome, 1, 0.36, 0.37, 0.40);
-        cairo_set_source(cr, dome);
+        set_radial_gradient(cr, {x - 0.6, height / 2.0 - 0.6}, 0.2, {x, height / 2.0}, 1.8,
+                            {{0, {0.78, 0.79, 0.81}}, {1, {0.36, 0.37, 0.40}}});
         cairo_fill(cr);
-        cairo_pattern_destroy(dome);
     }
 }
 

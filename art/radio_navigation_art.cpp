@@ -35,7 +35,7 @@ void round_window(cairo_t* cr, double x, double y, double outer, double inner)
 
 // --- Course deviation indicator --------------------------------------------------
 
-constexpr Spot course_centre = {course_dial_centre.x, course_dial_centre.y};
+constexpr Spot course_centre = spot(course_dial_centre);
 constexpr double course_ring_inner = 96;   // the card shows between these radii
 constexpr double course_ring_outer = 128;
 constexpr double course_glass_radius = 134;
@@ -127,9 +127,7 @@ void paint_glide_slope_flag(cairo_t* cr, int width, int height)
 
 void paint_navigation_flag(cairo_t* cr, int width, int height)
 {
-    rounded_rectangle(cr, 0.5, 0.5, width - 1, height - 1, 2);
-    set_colour(cr, flag_red);
-    cairo_fill(cr);
+    flat_plate(cr, width, height, 2, flag_red);
     set_colour(cr, 0xF4F4F4);
     centred_text(cr, "NAV", width / 2.0, height / 2.0, 9, true);
 }
@@ -141,19 +139,19 @@ void paint_course_cover(cairo_t* cr, int width, int height)
     instrument_case(cr, width, height, course_centre, course_glass_radius + 10, course_glass_radius);
     index_mark(cr, course_centre, 0, course_ring_outer - 10, 16, index_colour);
     index_mark(cr, course_centre, 180, course_ring_outer - 8, 12, marking_colour);
-    knob_well(cr, {course_knob_position.x, course_knob_position.y}, 29);
+    knob_well(cr, spot(course_knob_position), 29);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "OBS", course_knob_position.x + 40, course_knob_position.y + 20, 8, true);
 }
 
 void paint_course_knob(cairo_t* cr, int, int)
 {
-    knob(cr, {29, 29}, 26, marking_colour);
+    knob(cr, spot(course_knob_pivot), 26, marking_colour);
 }
 
 // --- ADF indicator -------------------------------------------------------------------
 
-constexpr Spot adf_centre = {adf_dial_centre.x, adf_dial_centre.y};
+constexpr Spot adf_centre = spot(adf_dial_centre);
 constexpr double adf_card_radius = 128;
 constexpr double adf_glass_radius = 134;
 
@@ -197,7 +195,7 @@ void bearing_pointer(cairo_t* cr, double length, double pivot_y, double half_wid
 void paint_adf_pointer(cairo_t* cr, int width, int height)
 {
     bearing_pointer(cr, width, height / 2.0, 9, 4, bearing_colour);
-    hub(cr, {92, height / 2.0}, 7);
+    hub(cr, {adf_pointer_pivot.x, height / 2.0}, 7);
 }
 
 void paint_adf_cover(cairo_t* cr, int width, int height)
@@ -207,19 +205,19 @@ void paint_adf_cover(cairo_t* cr, int width, int height)
     for (int direction = 45; direction < 360; direction += 45) {
         index_mark(cr, adf_centre, direction, adf_card_radius - 2, 8, marking_colour);
     }
-    knob_well(cr, {adf_knob_position.x, adf_knob_position.y}, 33);
+    knob_well(cr, spot(adf_knob_position), 33);
     set_colour(cr, 0x9A9AA0);
     centred_text(cr, "HDG", adf_knob_position.x + 44, adf_knob_position.y + 16, 8, true);
 }
 
 void paint_adf_knob(cairo_t* cr, int, int)
 {
-    knob(cr, {31, 31}, 28, marking_colour);
+    knob(cr, spot(adf_knob_pivot), 28, marking_colour);
 }
 
 // --- Radio magnetic indicator ------------------------------------------------------
 
-constexpr Spot rmi_centre = {rmi_dial_centre.x, rmi_dial_centre.y};
+constexpr Spot rmi_centre = spot(rmi_dial_centre);
 constexpr double rmi_card_radius = 114;
 constexpr double rmi_glass_radius = 124;
 

@@ -4,7 +4,9 @@
 
 #include "art/artwork.h"
 
+#include "readout/autopilot_buttons.h"
 #include "readout/bitmaps.h"
+#include "readout/gps_readout.h"
 
 #include <cmath>
 
@@ -14,14 +16,22 @@ namespace {
 constexpr std::uint32_t readout_red = 0xF01818;
 constexpr std::uint32_t display_colour = 0x010101;  // looks black, stays opaque under transparency
 
-// The deviation bar rests 155.5 pixels into the scale (bar at 244 + 1.5,
-// scale at 90) and moves 28 pixels per unit, 5 units each way.
-constexpr double scale_centre_x = 155.5;
-constexpr double pixels_per_unit = 28;
+// The deviation bar's middle at no deviation, in the scale's pixels; the
+// bar moves its pixels per unit, 5 units each way.
+constexpr int bar_width = 3;
+constexpr double scale_centre_x =
+    gps_deviation_bar_position.x + bar_width / 2.0 - gps_deviation_scale_position.x;
+constexpr double pixels_per_unit = gps_deviation_bar_pixels_per_unit;
 constexpr int units_each_way = 5;
 
-void arrow(cairo_t* cr, double x, double y, bool up)
+void button(cairo_t* cr, frame::Box box, std::string_view label)
 {
+    push_button(cr, box.x, box.y, box.width, box.height, label);
+}
+
+void arrow(cairo_t* cr, Spot middle, bool up)
+{
+    const double x = middle.x, y = middle.y;
     const double tip = up ? -6 : 6;
     cairo_move_to(cr, x - 6, y - tip / 2);
     cairo_line_to(cr, x + 6, y - tip / 2);
@@ -47,16 +57,17 @@ void paint_readout_face(cairo_t* cr, int width, int height)
     centred_text(cr, "GPS", 40, 30, 16, true);
     centred_text(cr, "NAV DATA", 40, 50, 9, false);
 
-    push_button(cr, 430, 100, 25, 55, "");
-    arrow(cr, 442.5, 127.5, false);
-    push_button(cr, 465, 100, 25, 55, "");
-    arrow(cr, 477.5, 127.5, true);
-    push_button(cr, 235, 130, 30, 20, "GPS");
-    push_button(cr, 371, 130, 30, 20, "CMD");
-    push_button(cr, 440, 53, 30, 20, "SCL");
+    button(cr, gps_mode_down_button, "");
+    arrow(cr, middle_of(gps_mode_down_button), false);
+    button(cr, gps_mode_up_button, "");
+    arrow(cr, middle_of(gps_mode_up_button), true);
+    button(cr, gps_window_button, "GPS");
+    button(cr, gps_command_button, "CMD");
+    button(cr, gps_scale_button, "SCL");
 
     cairo_new_path(cr);
-    cairo_arc(cr, 450, 23, 9, 0, 2 * pi);
+    const Spot round = middle_of(gps_round_button);
+    cairo_arc(cr, round.x, round.y, gps_round_button.width / 2.0 - 1, 0, 2 * pi);
     set_colour(cr, 0x48484C);
     cairo_fill_preserve(cr);
     set_colour(cr, 0x151517);
@@ -96,10 +107,10 @@ void paint_deviation_bar(cairo_t* cr, int width, int height)
 void paint_autopilot_buttons(cairo_t* cr, int width, int height)
 {
     shaded_plate(cr, width, height, 6);
-    push_button(cr, 5, 5, 30, 20, "");
-    arrow(cr, 20, 15, true);
-    push_button(cr, 5, 43, 30, 20, "");
-    arrow(cr, 20, 53, false);
+    button(cr, autopilot_up_button, "");
+    arrow(cr, middle_of(autopilot_up_button), true);
+    button(cr, autopilot_down_button, "");
+    arrow(cr, middle_of(autopilot_down_button), false);
     set_colour(cr, 0xB8B8BC);
     centred_text(cr, "AP", 20, 34, 9, true);
 }

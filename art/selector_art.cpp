@@ -69,12 +69,9 @@ void paint_magneto_face(cairo_t* cr, int width, int height)
 
     // The lock's chrome ring and its dark keyway.
     cairo_arc(cr, lock.x, lock.y, 15, 0, 2 * pi);
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(lock.x - 15, lock.y - 15, lock.x + 15, lock.y + 15);
-    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.90, 0.91, 0.93);
-    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.34, 0.35, 0.38);
-    cairo_set_source(cr, chrome);
+    set_linear_gradient(cr, {lock.x - 15, lock.y - 15}, {lock.x + 15, lock.y + 15},
+                        {{0, {0.90, 0.91, 0.93}}, {1, {0.34, 0.35, 0.38}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(chrome);
     cairo_arc(cr, lock.x, lock.y, 11, 0, 2 * pi);
     set_colour(cr, 0x1B1C1F);
     cairo_fill(cr);
@@ -87,13 +84,9 @@ void paint_key(cairo_t* cr, double heading_degrees)
     cairo_rotate(cr, heading_degrees * pi / 180.0);  // the key's pointing end now lies toward -y
 
     rounded_rectangle(cr, -7, -key_reach, 14, 2 * key_reach - 8, 6);
-    cairo_pattern_t* metal = cairo_pattern_create_linear(-7, 0, 7, 0);
-    cairo_pattern_add_color_stop_rgb(metal, 0, 0.50, 0.51, 0.54);
-    cairo_pattern_add_color_stop_rgb(metal, 0.4, 0.86, 0.87, 0.89);
-    cairo_pattern_add_color_stop_rgb(metal, 1, 0.40, 0.41, 0.44);
-    cairo_set_source(cr, metal);
+    set_linear_gradient(cr, {-7, 0}, {7, 0},
+                        {{0, {0.50, 0.51, 0.54}}, {0.4, {0.86, 0.87, 0.89}}, {1, {0.40, 0.41, 0.44}}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(metal);
     set_colour(cr, 0x2A2B2E);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -169,13 +162,9 @@ void paint_selector_handle(cairo_t* cr, double heading_degrees)
     cairo_arc(cr, 0, 12, 4.5, 0, pi);
     cairo_line_to(cr, -5, -12);
     cairo_close_path(cr);
-    cairo_pattern_t* paint = cairo_pattern_create_linear(-5, 0, 5, 0);
-    cairo_pattern_add_color_stop_rgb(paint, 0, 0.55, 0.08, 0.07);
-    cairo_pattern_add_color_stop_rgb(paint, 0.4, 0.90, 0.22, 0.17);
-    cairo_pattern_add_color_stop_rgb(paint, 1, 0.45, 0.06, 0.05);
-    cairo_set_source(cr, paint);
+    set_linear_gradient(cr, {-5, 0}, {5, 0},
+                        {{0, {0.55, 0.08, 0.07}}, {0.4, {0.90, 0.22, 0.17}}, {1, {0.45, 0.06, 0.05}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(paint);
 
     cairo_move_to(cr, 0, -18);
     cairo_line_to(cr, 0, -6);

@@ -36,7 +36,10 @@ const TankDial tank_dials[] = {
 
 // A scale line from empty clockwise to full, a long mark at every point of
 // the tank's table (a stop once) with its gallons, F at full; a red mark at
-// empty.
+// empty. A point that lies anticlockwise of the marks before it (the needle
+// reaches it the long way round) gets its number outside the scale, just
+// anticlockwise of its mark's outer end: the ring of numbers inside reads
+// in order, and the needle, which ends inside the marks, does not hide it.
 void paint_tank_dial(cairo_t* cr, const TankDial& tank)
 {
     const std::span<const frame::NonlinearityEntry> table = tank.dial.table;
@@ -48,6 +51,7 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
     set_colour(cr, 0x8A8A8E);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+    double last_in_order = tank.dial.heading(0);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const frame::NonlinearityEntry& entry = table[i];
         if (i > 0 && same_point(entry, table[i - 1])) continue;
@@ -58,6 +62,13 @@ void paint_tank_dial(cairo_t* cr, const TankDial& tank)
         const long gallons = std::lround(entry.value / full_tank * tank.gallons);
         set_colour(cr, marking_colour);
         const std::string text = entry.value == full_tank ? "F" : std::to_string(gallons);
+        const double heading = tank.dial.heading(entry.value);
+        if (std::fmod(heading - last_in_order + 360.0, 360.0) > 180.0) {
+            const Spot at = polar(tank.dial.centre, heading - 9, 57);
+            centred_text(cr, text, at.x, at.y, 8, true);
+            continue;
+        }
+        last_in_order = heading;
         dial_number(cr, tank.dial, entry.value, 31, text, 9);
     }
     face_label(cr, tank.name, tank.name_at.x, tank.name_at.y, 9);
@@ -73,8 +84,9 @@ void paint_fuel_quantity_face(cairo_t* cr, int, int)
 
 void paint_fuel_quantity_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {19, 7}, 6, 71, 3, needle_colour);
-    hub(cr, {19, 7}, 6);
+    const Spot pivot = spot(tank_needle_pivot);
+    pointer(cr, pivot, 6, 71, 3, needle_colour);
+    hub(cr, pivot, 6);
 }
 
 void paint_fuel_quantity_bezel(cairo_t* cr, int width, int height)
@@ -126,7 +138,7 @@ void paint_voltmeter_face(cairo_t* cr, int, int)
 
 void paint_electrical_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {0, 2}, 0, 69, 2, needle_colour);
+    pointer(cr, spot(electrical_needle_pivot), 0, 69, 2, needle_colour);
 }
 
 void paint_electrical_cover(cairo_t* cr, int width, int height, std::string_view name)
@@ -136,12 +148,8 @@ void paint_electrical_cover(cairo_t* cr, int width, int height, std::string_view
     cairo_arc(cr, small_face_centre.x, small_face_centre.y, small_glass_radius, 0, 2 * pi);
     cairo_clip(cr);
     cairo_rectangle(cr, 0, cover_top, width, height - cover_top);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, cover_top, 0, height);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.23, 0.23, 0.24);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.12, 0.12, 0.13);
-    cairo_set_source(cr, shade);
+    set_linear_gradient(cr, {0, cover_top}, {0, double(height)}, {{0, {0.23, 0.23, 0.24}}, {1, {0.12, 0.12, 0.13}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
     cairo_move_to(cr, 0, cover_top);
     cairo_line_to(cr, width, cover_top);
     set_colour(cr, 0x0E0E10);
@@ -163,7 +171,7 @@ void paint_voltmeter_cover(cairo_t* cr, int width, int height)
 
 // --- Suction_Indicator ----------------------------------------------------------
 
-constexpr Spot suction_face_centre = {75, 75};
+constexpr Spot suction_face_centre = spot(suction_needle_position);
 
 const Dial suction_dial(suction_needle_position, suction_table);
 
@@ -186,8 +194,9 @@ void paint_suction_face(cairo_t* cr, int, int)
 
 void paint_suction_needle(cairo_t* cr, int, int)
 {
-    pointer(cr, {32, 9}, 14, 88, 3, needle_colour);
-    hub(cr, {32, 9}, 6);
+    const Spot pivot = spot(suction_needle_pivot);
+    pointer(cr, pivot, 14, 88, 3, needle_colour);
+    hub(cr, pivot, 6);
 }
 
 void paint_suction_bezel(cairo_t* cr, int width, int height)
@@ -206,12 +215,9 @@ void lamp(cairo_t* cr, int width, std::uint32_t lens, std::uint32_t glow)
     cairo_fill(cr);
     const double lens_radius = centre - 2.5;
     cairo_arc(cr, centre, centre, lens_radius, 0, 2 * pi);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(centre - 1, centre - 1, 0.5, centre, centre, lens_radius);
-    add_colour_stop(shade, 0, glow);
-    add_colour_stop(shade, 1, lens);
-    cairo_set_source(cr, shade);
+    set_radial_gradient(cr, {centre - 1, centre - 1}, 0.5, {centre, centre}, lens_radius,
+                        {{0, rgb(glow)}, {1, rgb(lens)}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 void paint_low_fuel_lamp_dark(cairo_t* cr, int width, int)

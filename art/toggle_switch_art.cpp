@@ -7,8 +7,6 @@
 
 #include "controls/bitmaps.h"
 
-#include <cmath>
-
 namespace art {
 namespace {
 
@@ -31,20 +29,12 @@ void paint_switch_base(cairo_t* cr, int width, int height)
 {
     plate(cr, width, height);
     cairo_arc(cr, nut_x, nut_y, nut_radius, 0, 2 * pi);
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(nut_x - nut_radius, nut_y - nut_radius, nut_x + nut_radius,
-                                                          nut_y + nut_radius);
-    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.92, 0.93, 0.95);
-    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.36, 0.37, 0.40);
-    cairo_set_source(cr, chrome);
+    set_linear_gradient(cr, {nut_x - nut_radius, nut_y - nut_radius}, {nut_x + nut_radius, nut_y + nut_radius},
+                        {{0, {0.92, 0.93, 0.95}}, {1, {0.36, 0.37, 0.40}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(chrome);
     set_colour(cr, 0x55575C);
-    cairo_set_line_width(cr, 0.8);
     for (int notch = 0; notch < 12; ++notch) {
-        const double angle = notch * pi / 6;
-        cairo_move_to(cr, nut_x + (nut_radius - 1.5) * std::cos(angle), nut_y + (nut_radius - 1.5) * std::sin(angle));
-        cairo_line_to(cr, nut_x + nut_radius * std::cos(angle), nut_y + nut_radius * std::sin(angle));
-        cairo_stroke(cr);
+        radial_line(cr, {nut_x, nut_y}, 90 + 30 * notch, nut_radius - 1.5, nut_radius, 0.8);
     }
     cairo_arc(cr, nut_x, nut_y, 3.5, 0, 2 * pi);
     set_colour(cr, 0x1E1F22);
@@ -61,15 +51,11 @@ void toggle_lever(cairo_t* cr, double direction)
     cairo_line_to(cr, nut_x + 3, tip_y);
     cairo_line_to(cr, nut_x + 2, nut_y);
     cairo_close_path(cr);
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(nut_x - 4, 0, nut_x + 4, 0);
-    cairo_pattern_add_color_stop_rgb(chrome, 0, 0.55, 0.56, 0.60);
-    cairo_pattern_add_color_stop_rgb(chrome, 0.35, 0.97, 0.97, 0.98);
-    cairo_pattern_add_color_stop_rgb(chrome, 1, 0.30, 0.31, 0.34);
-    cairo_set_source(cr, chrome);
+    set_linear_gradient(cr, {nut_x - 4, 0}, {nut_x + 4, 0},
+                        {{0, {0.55, 0.56, 0.60}}, {0.35, {0.97, 0.97, 0.98}}, {1, {0.30, 0.31, 0.34}}});
     cairo_fill(cr);
     cairo_arc(cr, nut_x, tip_y, 3.6, 0, 2 * pi);
     cairo_fill(cr);
-    cairo_pattern_destroy(chrome);
 
     cairo_arc(cr, nut_x - 1, tip_y - 1, 1.2, 0, 2 * pi);
     set_colour(cr, 0xFFFFFF);
@@ -92,6 +78,9 @@ constexpr double rocker_x = 14;
 constexpr double rocker_y = 5;
 constexpr double rocker_width = 27;
 constexpr double rocker_height = 25;
+constexpr double state_label_x = 62;
+constexpr double on_label_y = rocker_y + 5;
+constexpr double off_label_y = rocker_y + rocker_height - 5;
 
 void paint_battery_base(cairo_t* cr, int width, int height)
 {
@@ -103,37 +92,39 @@ void paint_battery_base(cairo_t* cr, int width, int height)
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 
+    // Dim: the rocker's image lights the one that holds.
+    set_colour(cr, 0x707278);
+    centred_text(cr, "ON", state_label_x, on_label_y, 7, true);
+    centred_text(cr, "OFF", state_label_x, off_label_y, 7, true);
     set_colour(cr, 0xE8E8E8);
-    centred_text(cr, "ON", 62, rocker_y + 5, 7, true);
-    centred_text(cr, "OFF", 62, rocker_y + rocker_height - 5, 7, true);
     centred_text(cr, "BATTERY", 27.5, 40, 7.5, true);
 }
 
-// The half pressed in lies in shadow, the other half stands out into the light.
+// The two states must tell apart at a glance on the panel, where the rocker
+// is a few pixels tall: on, it is lit bright red with its top half pressed
+// in, the white bar there shines and ON lights up beside it; off, it is a
+// dark red with its bottom half pressed in, the bar unlit, and OFF lights up.
 void rocker(cairo_t* cr, bool on)
 {
     const double middle = rocker_y + rocker_height / 2;
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, rocker_y, 0, rocker_y + rocker_height);
-    if (on) {
-        cairo_pattern_add_color_stop_rgb(shade, 0, 0.42, 0.05, 0.05);
-        cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.62, 0.09, 0.08);
-        cairo_pattern_add_color_stop_rgb(shade, 0.52, 0.93, 0.22, 0.18);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.74, 0.12, 0.10);
-    } else {
-        cairo_pattern_add_color_stop_rgb(shade, 0, 0.74, 0.12, 0.10);
-        cairo_pattern_add_color_stop_rgb(shade, 0.48, 0.93, 0.22, 0.18);
-        cairo_pattern_add_color_stop_rgb(shade, 0.5, 0.62, 0.09, 0.08);
-        cairo_pattern_add_color_stop_rgb(shade, 1, 0.42, 0.05, 0.05);
-    }
     rounded_rectangle(cr, rocker_x, rocker_y, rocker_width, rocker_height, 2);
-    cairo_set_source(cr, shade);
+    const Spot top = {0, rocker_y}, bottom = {0, rocker_y + rocker_height};
+    if (on) {
+        set_linear_gradient(cr, top, bottom,
+                            {{0, {0.55, 0.07, 0.06}}, {0.5, {0.74, 0.12, 0.10}}, {0.52, {1.00, 0.32, 0.26}},
+                             {1, {0.88, 0.18, 0.14}}});
+    } else {
+        set_linear_gradient(cr, top, bottom,
+                            {{0, {0.42, 0.09, 0.08}}, {0.48, {0.52, 0.12, 0.10}}, {0.5, {0.22, 0.04, 0.04}},
+                             {1, {0.14, 0.03, 0.03}}});
+    }
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 
-    // The white bar on the "on" half.
-    set_colour(cr, on ? 0xC8C8C8 : 0xF4F4F4);
+    set_colour(cr, on ? 0xFFFFFF : 0x5A3434);
     rounded_rectangle(cr, rocker_x + 8, rocker_y + 3, rocker_width - 16, 3, 1);
     cairo_fill(cr);
+    set_colour(cr, 0xFFFFFF);
+    centred_text(cr, on ? "ON" : "OFF", state_label_x, on ? on_label_y : off_label_y, 7, true);
     set_colour(cr, 0x2A0505);
     cairo_set_line_width(cr, 0.8);
     cairo_move_to(cr, rocker_x + 1, middle);

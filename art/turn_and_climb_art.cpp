@@ -20,7 +20,7 @@ constexpr double turn_dial_radius = 92;
 constexpr double standard_rate = 3.0;  // units of the needle's table: a turn in two minutes
 
 // The needle bitmap, pointing right from its pivot.
-constexpr Spot turn_needle_pivot = {50, 35};
+constexpr Spot turn_pivot = spot(turn_needle_pivot);
 
 // The ball's bitmap holds the ball at its middle.
 constexpr int ball_width = 26;
@@ -29,7 +29,6 @@ constexpr double ball_radius = 11.5;
 constexpr Spot ball_at_rest = {turn_ball_position.x + ball_width / 2.0, turn_ball_position.y + ball_height / 2.0};
 constexpr double tube_half_height = ball_radius + 2.5;
 constexpr double tube_half_length = 74;
-constexpr Spot tube_marks_position = {7, 82};
 
 const Dial turn_dial(turn_needle_position, turn_needle_table);
 
@@ -63,22 +62,20 @@ void paint_turn_face(cairo_t* cr, int, int)
     }
     dial_number(cr, turn_dial, -standard_rate, 100, "L", 15);
     dial_number(cr, turn_dial, standard_rate, 100, "R", 15);
-    centred_text(cr, "TURN", turn_dial_centre.x, 62, 10, true);
 
     tube_path(cr, 0, tube_half_height + 1.5);
     set_colour(cr, 0x0E0E10);
     cairo_fill(cr);
     tube_path(cr, 0, tube_half_height);
-    cairo_pattern_t* glass = cairo_pattern_create_linear(0, ball_at_rest.y - tube_half_height, 0,
-                                                         ball_at_rest.y + tube_half_height);
-    cairo_pattern_add_color_stop_rgb(glass, 0, 0.93, 0.92, 0.86);
-    cairo_pattern_add_color_stop_rgb(glass, 1, 0.70, 0.69, 0.63);
-    cairo_set_source(cr, glass);
+    set_linear_gradient(cr, {0, ball_at_rest.y - tube_half_height}, {0, ball_at_rest.y + tube_half_height},
+                        {{0, {0.93, 0.92, 0.86}}, {1, {0.70, 0.69, 0.63}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(glass);
 
     set_colour(cr, label_colour);
-    centred_text(cr, "2 MIN", turn_dial_centre.x, 168, 9, true);
+    // Either side below the pivot, where the needle never swings (it stops
+    // 45 degrees either side of straight up).
+    centred_text(cr, "TURN", turn_dial_centre.x - 48, 152, 10, true);
+    centred_text(cr, "2 MIN", turn_dial_centre.x + 48, 152, 9, true);
     centred_text(cr, "NO PITCH INFORMATION", turn_dial_centre.x, 180, 6, false);
 }
 
@@ -86,20 +83,16 @@ void paint_ball(cairo_t* cr, int width, int height)
 {
     const Spot centre = {width / 2.0, height / 2.0};
     cairo_arc(cr, centre.x, centre.y, ball_radius, 0, 2 * pi);
-    cairo_pattern_t* shade =
-        cairo_pattern_create_radial(centre.x - 4, centre.y - 4, 1, centre.x, centre.y, ball_radius);
-    cairo_pattern_add_color_stop_rgb(shade, 0, 0.45, 0.45, 0.47);
-    cairo_pattern_add_color_stop_rgb(shade, 1, 0.05, 0.05, 0.06);
-    cairo_set_source(cr, shade);
+    set_radial_gradient(cr, {centre.x - 4, centre.y - 4}, 1, centre, ball_radius,
+                        {{0, {0.45, 0.45, 0.47}}, {1, {0.05, 0.05, 0.06}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(shade);
 }
 
 // Two reference wires a ball's width apart, drawn without smoothing: an
 // edge blended into the black around them would darken the tube.
 void paint_tube_marks(cairo_t* cr, int, int)
 {
-    cairo_translate(cr, -tube_marks_position.x, -tube_marks_position.y);
+    cairo_translate(cr, -turn_tube_marks_position.x, -turn_tube_marks_position.y);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     set_colour(cr, 0x202022);
     cairo_set_line_width(cr, 2);
@@ -114,8 +107,8 @@ void paint_tube_marks(cairo_t* cr, int, int)
 
 void paint_turn_needle(cairo_t* cr, int, int)
 {
-    tapered_pointer(cr, turn_needle_pivot.x - 16, 160, turn_needle_pivot.y, 6, marking_colour);
-    hub(cr, turn_needle_pivot, 10);
+    tapered_pointer(cr, turn_pivot.x - 16, 160, turn_pivot.y, 6, marking_colour);
+    hub(cr, turn_pivot, 10);
 }
 
 void paint_turn_cover(cairo_t* cr, int width, int height)
@@ -125,10 +118,10 @@ void paint_turn_cover(cairo_t* cr, int width, int height)
 
 // --- Vertical speed indicator ----------------------------------------------------
 
-constexpr Spot climb_dial_centre = {vertical_speed_needle_position.x, vertical_speed_needle_position.y};
+constexpr Spot climb_dial_centre = spot(vertical_speed_needle_position);
 constexpr double climb_dial_radius = 130;
 constexpr double climb_mark_outer = 127;
-constexpr Spot climb_needle_pivot = {66, 10};
+constexpr Spot climb_needle_pivot = spot(vertical_speed_needle_pivot);
 
 const Dial climb_dial(vertical_speed_needle_position, vertical_speed_table);
 

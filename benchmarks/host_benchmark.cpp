@@ -2,9 +2,11 @@
 // emulated one's start-up in the emulator included, and the descriptors
 // read), and one frame of the whole demonstration panel, every gauge of
 // both modules placed, after warm-up. `frame_ratio` reports the emulated
-// frame's time as a multiple of the native one.
+// frame's time as a multiple of the native one. Then drawing that panel's
+// window: all of it again, and after one needle moved.
 
 #include "host/host.h"
+#include "host/panel_window.h"
 #include "host/render_panel.h"
 #include "tests/module_path.h"
 #include "win32/environment.h"
@@ -48,6 +50,8 @@ public:
     }
 
     std::size_t gauges() const { return gauges_.size(); }
+    const std::vector<const host::PlacedGauge*>& placed() const { return gauges_; }
+    host::Host& host() { return host_; }
 
 private:
     host::Host host_;
@@ -85,6 +89,42 @@ void frame_ratio(benchmark::State& state)
 }
 
 BENCHMARK(frame_ratio)->Unit(benchmark::kMicrosecond);
+
+// The demonstration panel's window over a warm native panel, drawn once:
+// the images and layers that stay still are made.
+struct DrawnPanel {
+    DrawnPanel() { window.update(); }
+
+    Panel panel{Backend::native};
+    host::Renderer renderer;
+    host::PanelWindow window = host::demo_panel(panel.placed(), renderer);
+};
+
+// The whole window drawn again, every gauge.
+void full_redraw(benchmark::State& state)
+{
+    DrawnPanel drawn;
+    for (auto _ : state) benchmark::DoNotOptimize(drawn.window.redraw());
+}
+
+BENCHMARK(full_redraw)->Unit(benchmark::kMillisecond);
+
+// The vertical speed needle moves and nothing else: the drawing of that frame.
+void one_needle_moved(benchmark::State& state)
+{
+    DrawnPanel drawn;
+    double climb = 100;  // m/s x 256
+    for (auto _ : state) {
+        state.PauseTiming();
+        climb = climb == 100 ? 101 : 100;
+        drawn.panel.host().variables().set(65, climb);
+        drawn.panel.host().run_frame();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(drawn.window.update());
+    }
+}
+
+BENCHMARK(one_needle_moved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

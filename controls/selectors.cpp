@@ -102,91 +102,87 @@ MouseArea magneto_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-// --- Fuel_Selector: off at the top, front left, centre right, rear at the bottom ------
+// --- Fuel_Selector and Tank_Selector -------------------------------------------------
 
-Icon fuel_handle = {
-    .header = {
-        .kind = ElementKind::icon,
-        .bitmap_id = bitmap::fuel_selector_handle,
-        .position = {0, 0},
-        .owner = &fuel_selector_gauge.header,
-        .image_flags = 0x3,
-    },
-    .source = {.token = fuel_selector_position},
-    .scale = 1.0,
-    .image_count = 4,
-    .callback = fuel_selector_image,
-};
-ElementHeader* fuel_over_face[] = {&fuel_handle.header, nullptr};
-
-StaticImage fuel_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::fuel_selector_face,
-        .position = {0, 0},
-        .owner = &fuel_selector_gauge.header,
-        .following = fuel_over_face,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* fuel_root[] = {&fuel_face.header};
-
-MouseArea fuel_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
-    {.kind = AreaKind::child, .box = {23, 0, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_fuel_off},
-    {.kind = AreaKind::child, .box = {50, 22, 23, 23}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_centre_tank},
-    {.kind = AreaKind::child, .box = {0, 22, 23, 29}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_front_tank},
-    {.kind = AreaKind::child, .box = {23, 51, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_rear_tank},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+// The two faces of one selector: the same records but for their pictures,
+// image callbacks and the places of their areas.
+struct FuelSelector {
+    StaticImage face;
+    Icon handle;
+    ElementHeader* over_face[2];
+    ElementHeader* root[1];
+    MouseArea mouse[7];
 };
 
-// --- Tank_Selector: centre at the top, front left, rear right, off at the bottom ------
-
-Icon tank_handle = {
-    .header = {
-        .kind = ElementKind::icon,
-        .bitmap_id = bitmap::tank_selector_handle,
-        .position = {0, 0},
-        .owner = &tank_selector_gauge.header,
-        .image_flags = 0x3,
-    },
-    .source = {.token = fuel_selector_position},
-    .scale = 1.0,
-    .image_count = 4,
-    .callback = tank_selector_image,
+// The position each area selects, in the order of the list: the event it
+// sends, and where it lies on each face.
+struct PositionArea {
+    std::uint32_t key_event;
+    Box fuel_selector;
+    Box tank_selector;
 };
-ElementHeader* tank_over_face[] = {&tank_handle.header, nullptr};
-
-StaticImage tank_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::tank_selector_face,
-        .position = {0, 0},
-        .owner = &tank_selector_gauge.header,
-        .following = tank_over_face,
-        .image_flags = 0x3,
-    },
+constexpr PositionArea position_areas[] = {
+    {.key_event = select_fuel_off, .fuel_selector = {23, 0, 27, 22}, .tank_selector = {23, 51, 27, 22}},
+    {.key_event = select_centre_tank, .fuel_selector = {50, 22, 23, 23}, .tank_selector = {23, 0, 27, 22}},
+    {.key_event = select_front_tank, .fuel_selector = {0, 22, 23, 29}, .tank_selector = {0, 23, 24, 31}},
+    {.key_event = select_rear_tank, .fuel_selector = {23, 51, 27, 22}, .tank_selector = {50, 23, 24, 31}},
 };
-ElementHeader* tank_root[] = {&tank_face.header};
 
-MouseArea tank_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
-    {.kind = AreaKind::child, .box = {23, 51, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_fuel_off},
-    {.kind = AreaKind::child, .box = {23, 0, 27, 22}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_centre_tank},
-    {.kind = AreaKind::child, .box = {0, 23, 24, 31}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_front_tank},
-    {.kind = AreaKind::child, .box = {50, 23, 24, 31}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = select_rear_tank},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
+constexpr MouseArea position_area(const PositionArea& position, Box PositionArea::*face)
+{
+    return {.kind = AreaKind::child, .box = position.*face, .cursor = cursor_hand, .click_mask = mouse_left_click,
+            .key_event = position.key_event};
+}
+
+constexpr FuelSelector fuel_selector(Gauge<800>& gauge, FuelSelector& self, std::uint32_t face,
+                                     std::uint32_t handle, ValueCallback image, Box PositionArea::*areas)
+{
+    return {
+        .face = {
+            .header = {
+                .kind = ElementKind::static_image,
+                .bitmap_id = face,
+                .position = {0, 0},
+                .owner = &gauge.header,
+                .following = self.over_face,
+                .image_flags = 0x3,
+            },
+        },
+        .handle = {
+            .header = {
+                .kind = ElementKind::icon,
+                .bitmap_id = handle,
+                .position = {0, 0},
+                .owner = &gauge.header,
+                .image_flags = 0x3,
+            },
+            .source = {.token = fuel_selector_position},
+            .scale = 1.0,
+            .image_count = 4,
+            .callback = image,
+        },
+        .over_face = {&self.handle.header, nullptr},
+        .root = {&self.face.header},
+        .mouse = {
+            {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43821},
+            position_area(position_areas[0], areas),
+            position_area(position_areas[1], areas),
+            position_area(position_areas[2], areas),
+            position_area(position_areas[3], areas),
+            {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+            {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+        },
+    };
+}
+
+// Off at the top, front left, centre right, rear at the bottom.
+constinit FuelSelector fuel = fuel_selector(fuel_selector_gauge, fuel, bitmap::fuel_selector_face,
+                                            bitmap::fuel_selector_handle, fuel_selector_image,
+                                            &PositionArea::fuel_selector);
+// Centre at the top, front left, rear right, off at the bottom.
+constinit FuelSelector tank = fuel_selector(tank_selector_gauge, tank, bitmap::tank_selector_face,
+                                            bitmap::tank_selector_handle, tank_selector_image,
+                                            &PositionArea::tank_selector);
 
 }  // namespace
 
@@ -204,9 +200,9 @@ Gauge<800> fuel_selector_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Fuel_Selector">.text,
-        .root = fuel_root,
+        .root = fuel.root,
         .default_width_mm = 100,
-        .mouse_areas = fuel_mouse,
+        .mouse_areas = fuel.mouse,
     },
 };
 
@@ -214,8 +210,8 @@ Gauge<800> tank_selector_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Tank_Selector">.text,
-        .root = tank_root,
+        .root = tank.root,
         .default_width_mm = 100,
-        .mouse_areas = tank_mouse,
+        .mouse_areas = tank.mouse,
     },
 };

@@ -47,8 +47,8 @@ std::string_view base_name(std::string_view path)
 // every other name the "FS98MAIN" host. Bytes compare case-sensitively.
 const char* host_window_class(std::string_view executable)
 {
-    const bool combat = executable.starts_with('C') || (executable.size() >= 4 && executable[3] == '2');
-    return combat ? "MSCFSMAIN" : "FS98MAIN";
+    const bool mscfsmain = executable.starts_with('C') || (executable.size() >= 4 && executable[3] == '2');
+    return mscfsmain ? "MSCFSMAIN" : "FS98MAIN";
 }
 
 // --- The clip ---------------------------------------------------------------------

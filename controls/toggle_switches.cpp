@@ -42,9 +42,6 @@ constexpr std::uint32_t toggle_strobe_lights = 65560;
 
 constexpr WORD click_resource = 10;
 
-// The lever answers within 2 pixels of the bitmap's edge.
-constexpr Box sound_switch_box = {2, 2, 26, 42};
-
 // --- Sound-bearing switches ------------------------------------------------------
 
 // One switch's device and buffer, empty until its set-up and again after
@@ -90,270 +87,161 @@ void GAUGE_CALL sound_switch_service(GaugeHeader*, std::uint32_t service, std::u
     }
 }
 
-// --- Elements of every switch -----------------------------------------------------
+// --- Descriptors -------------------------------------------------------------------
 
-constexpr StaticImage switch_base(Gauge<800>& gauge, std::uint32_t bitmap_id, ElementHeader** following)
+// One switch's records: the base, the lever over it (two images, 0 off and
+// 1 on, as the token reads), the slot that names the base as the root, and
+// the mouse areas.
+struct ToggleSwitch {
+    StaticImage base;
+    Icon lever;
+    ElementHeader* over_base[2];
+    ElementHeader* root[1];
+    MouseArea mouse[4];
+};
+
+// What a switch shows and how its lever answers a click: with its click
+// function, or with the key event that the host sends for its area.
+struct SwitchLook {
+    std::uint32_t base;
+    std::uint32_t lever;  // the first of the two images
+    std::uint32_t state;  // the token the lever shows
+    std::uint32_t tooltip;
+    Box lever_area;
+    std::uint32_t click_mask;
+    std::uint32_t key_event;
+    MouseFunction click;
+};
+
+constexpr ToggleSwitch toggle_switch(Gauge<800>& gauge, ToggleSwitch& self, SwitchLook look)
 {
     return {
-        .header = {
-            .kind = ElementKind::static_image,
-            .bitmap_id = bitmap_id,
-            .position = {0, 0},
-            .owner = &gauge.header,
-            .following = following,
-            .image_flags = 0x3,
+        .base = {
+            .header = {
+                .kind = ElementKind::static_image,
+                .bitmap_id = look.base,
+                .position = {0, 0},
+                .owner = &gauge.header,
+                .following = self.over_base,
+                .image_flags = 0x3,
+            },
+        },
+        .lever = {
+            .header = {
+                .kind = ElementKind::icon,
+                .bitmap_id = look.lever,
+                .position = {0, 0},
+                .owner = &gauge.header,
+                .image_flags = 0x3,
+            },
+            .source = {.token = look.state},
+            .scale = 1.0,
+            .image_count = 2,
+        },
+        .over_base = {&self.lever.header, nullptr},
+        .root = {&self.base.header},
+        .mouse = {
+            {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = look.tooltip},
+            {.kind = AreaKind::child, .box = look.lever_area, .cursor = cursor_hand, .click_mask = look.click_mask,
+             .key_event = look.key_event, .function = look.click},
+            {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+            {.kind = AreaKind::end_of_list, .cursor = cursor_none},
         },
     };
 }
 
-// Two images over the base: 0 off, 1 on, as the token reads.
-constexpr Icon switch_lever(Gauge<800>& gauge, std::uint32_t first_bitmap_id, std::uint32_t state)
+// A sound-bearing switch: the light switches' art, a lever that answers
+// within 2 pixels of the bitmap's edge, and its own click function.
+constexpr ToggleSwitch sound_switch(Gauge<800>& gauge, ToggleSwitch& self, std::uint32_t state,
+                                    std::uint32_t tooltip, MouseFunction click)
+{
+    return toggle_switch(gauge, self, {
+        .base = bitmap::switch_base,
+        .lever = bitmap::switch_lever,
+        .state = state,
+        .tooltip = tooltip,
+        .lever_area = {2, 2, 26, 42},
+        .click_mask = mouse_left_click,
+        .click = click,
+    });
+}
+
+constexpr Gauge<800> switch_gauge(char* name, std::uint32_t default_width_mm, ToggleSwitch& parts,
+                                  GaugeServiceCallback service)
 {
     return {
         .header = {
-            .kind = ElementKind::icon,
-            .bitmap_id = first_bitmap_id,
-            .position = {0, 0},
-            .owner = &gauge.header,
-            .image_flags = 0x3,
+            .version = 800,
+            .name = name,
+            .root = parts.root,
+            .default_width_mm = default_width_mm,
+            .mouse_areas = parts.mouse,
+            .service = service,
         },
-        .source = {.token = state},
-        .scale = 1.0,
-        .image_count = 2,
     };
 }
 
-// --- Battery_Switch ------------------------------------------------------------------
+// The seven sound-bearing switches: the state the lever shows, the tooltip,
+// and the click function with the key event it sends and the sound it plays.
+constinit ToggleSwitch avionics =
+    sound_switch(avionics_switch_gauge, avionics, avionics_master_state, 43791,
+                 sound_switch_click<toggle_avionics_master, avionics_sound>);
+constinit ToggleSwitch beacon_lights =
+    sound_switch(beacon_lights_switch_gauge, beacon_lights, beacon_lights_state, 43837,
+                 sound_switch_click<toggle_beacon_lights, beacon_lights_sound>);
+constinit ToggleSwitch landing_lights =
+    sound_switch(landing_lights_switch_gauge, landing_lights, landing_lights_state, 43838,
+                 sound_switch_click<toggle_landing_lights, landing_lights_sound>);
+constinit ToggleSwitch nav_lights =
+    sound_switch(nav_lights_switch_gauge, nav_lights, nav_lights_state, 43839,
+                 sound_switch_click<toggle_nav_lights, nav_lights_sound>);
+constinit ToggleSwitch panel_lights =
+    sound_switch(panel_lights_switch_gauge, panel_lights, panel_lights_state, 43840,
+                 sound_switch_click<toggle_panel_lights, panel_lights_sound>);
+constinit ToggleSwitch pitot_heat =
+    sound_switch(pitot_heat_gauge, pitot_heat, pitot_heat_state, 43863,
+                 sound_switch_click<toggle_pitot_heat, pitot_heat_sound>);
+constinit ToggleSwitch strobe_lights =
+    sound_switch(strobe_lights_switch_gauge, strobe_lights, strobe_lights_state, 43842,
+                 sound_switch_click<toggle_strobe_lights, strobe_lights_sound>);
 
-Icon battery_rocker = switch_lever(battery_switch_gauge, bitmap::battery_switch_rocker, battery_master_state);
-ElementHeader* battery_over_base[] = {&battery_rocker.header, nullptr};
-StaticImage battery_base = switch_base(battery_switch_gauge, bitmap::battery_switch_base, battery_over_base);
-ElementHeader* battery_root[] = {&battery_base.header};
-
-MouseArea battery_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43795},
-    {.kind = AreaKind::child, .box = {0, 0, 55, 35}, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .key_event = toggle_battery_master},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Starter_Switch: the light switches' art; held, the event repeats ---------------
-
-Icon starter_lever = switch_lever(starter_switch_gauge, bitmap::switch_lever, starter_state);
-ElementHeader* starter_over_base[] = {&starter_lever.header, nullptr};
-StaticImage starter_base = switch_base(starter_switch_gauge, bitmap::switch_base, starter_over_base);
-ElementHeader* starter_root[] = {&starter_base.header};
-
-MouseArea starter_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43877},
-    {.kind = AreaKind::child, .box = {0, 0, 30, 46}, .cursor = cursor_hand,
-     .click_mask = mouse_left_click | mouse_left_repeat, .key_event = toggle_starter},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Avionics_Switch -----------------------------------------------------------------
-
-Icon avionics_lever = switch_lever(avionics_switch_gauge, bitmap::switch_lever, avionics_master_state);
-ElementHeader* avionics_over_base[] = {&avionics_lever.header, nullptr};
-StaticImage avionics_base = switch_base(avionics_switch_gauge, bitmap::switch_base, avionics_over_base);
-ElementHeader* avionics_root[] = {&avionics_base.header};
-
-MouseArea avionics_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43791},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_avionics_master, avionics_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Beacon_Lights_Switch --------------------------------------------------------------
-
-Icon beacon_lights_lever = switch_lever(beacon_lights_switch_gauge, bitmap::switch_lever, beacon_lights_state);
-ElementHeader* beacon_lights_over_base[] = {&beacon_lights_lever.header, nullptr};
-StaticImage beacon_lights_base = switch_base(beacon_lights_switch_gauge, bitmap::switch_base, beacon_lights_over_base);
-ElementHeader* beacon_lights_root[] = {&beacon_lights_base.header};
-
-MouseArea beacon_lights_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43837},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_beacon_lights, beacon_lights_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Landing_Lights_Switch -------------------------------------------------------------
-
-Icon landing_lights_lever = switch_lever(landing_lights_switch_gauge, bitmap::switch_lever, landing_lights_state);
-ElementHeader* landing_lights_over_base[] = {&landing_lights_lever.header, nullptr};
-StaticImage landing_lights_base =
-    switch_base(landing_lights_switch_gauge, bitmap::switch_base, landing_lights_over_base);
-ElementHeader* landing_lights_root[] = {&landing_lights_base.header};
-
-MouseArea landing_lights_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43838},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_landing_lights, landing_lights_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Nav_Lights_Switch -----------------------------------------------------------------
-
-Icon nav_lights_lever = switch_lever(nav_lights_switch_gauge, bitmap::switch_lever, nav_lights_state);
-ElementHeader* nav_lights_over_base[] = {&nav_lights_lever.header, nullptr};
-StaticImage nav_lights_base = switch_base(nav_lights_switch_gauge, bitmap::switch_base, nav_lights_over_base);
-ElementHeader* nav_lights_root[] = {&nav_lights_base.header};
-
-MouseArea nav_lights_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43839},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_nav_lights, nav_lights_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Panel_Lights_Switch ---------------------------------------------------------------
-
-Icon panel_lights_lever = switch_lever(panel_lights_switch_gauge, bitmap::switch_lever, panel_lights_state);
-ElementHeader* panel_lights_over_base[] = {&panel_lights_lever.header, nullptr};
-StaticImage panel_lights_base = switch_base(panel_lights_switch_gauge, bitmap::switch_base, panel_lights_over_base);
-ElementHeader* panel_lights_root[] = {&panel_lights_base.header};
-
-MouseArea panel_lights_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43840},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_panel_lights, panel_lights_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Pitot_Heat ------------------------------------------------------------------------
-
-Icon pitot_heat_lever = switch_lever(pitot_heat_gauge, bitmap::switch_lever, pitot_heat_state);
-ElementHeader* pitot_heat_over_base[] = {&pitot_heat_lever.header, nullptr};
-StaticImage pitot_heat_base = switch_base(pitot_heat_gauge, bitmap::switch_base, pitot_heat_over_base);
-ElementHeader* pitot_heat_root[] = {&pitot_heat_base.header};
-
-MouseArea pitot_heat_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43863},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_pitot_heat, pitot_heat_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-// --- Strobe_Lights_Switch --------------------------------------------------------------
-
-Icon strobe_lights_lever = switch_lever(strobe_lights_switch_gauge, bitmap::switch_lever, strobe_lights_state);
-ElementHeader* strobe_lights_over_base[] = {&strobe_lights_lever.header, nullptr};
-StaticImage strobe_lights_base = switch_base(strobe_lights_switch_gauge, bitmap::switch_base, strobe_lights_over_base);
-ElementHeader* strobe_lights_root[] = {&strobe_lights_base.header};
-
-MouseArea strobe_lights_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = 43842},
-    {.kind = AreaKind::child, .box = sound_switch_box, .cursor = cursor_hand, .click_mask = mouse_left_click,
-     .function = sound_switch_click<toggle_strobe_lights, strobe_lights_sound>},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
+// The two silent switches name their key event in their area, and the host
+// sends it. Held, the starter's event repeats.
+constinit ToggleSwitch battery = toggle_switch(battery_switch_gauge, battery, {
+    .base = bitmap::battery_switch_base,
+    .lever = bitmap::battery_switch_rocker,
+    .state = battery_master_state,
+    .tooltip = 43795,
+    .lever_area = {0, 0, 55, 35},
+    .click_mask = mouse_left_click,
+    .key_event = toggle_battery_master,
+});
+constinit ToggleSwitch starter = toggle_switch(starter_switch_gauge, starter, {
+    .base = bitmap::switch_base,
+    .lever = bitmap::switch_lever,
+    .state = starter_state,
+    .tooltip = 43877,
+    .lever_area = {0, 0, 30, 46},
+    .click_mask = mouse_left_click | mouse_left_repeat,
+    .key_event = toggle_starter,
+});
 
 }  // namespace
 
-Gauge<800> battery_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Battery_Switch">.text,
-        .root = battery_root,
-        .default_width_mm = 30,
-        .mouse_areas = battery_mouse,
-    },
-};
-
-Gauge<800> starter_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Starter_Switch">.text,
-        .root = starter_root,
-        .default_width_mm = 40,
-        .mouse_areas = starter_mouse,
-    },
-};
-
-Gauge<800> avionics_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Avionics_Switch">.text,
-        .root = avionics_root,
-        .default_width_mm = 30,
-        .mouse_areas = avionics_mouse,
-        .service = sound_switch_service<avionics_sound>,
-    },
-};
-
-Gauge<800> beacon_lights_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Beacon_Lights_Switch">.text,
-        .root = beacon_lights_root,
-        .default_width_mm = 30,
-        .mouse_areas = beacon_lights_mouse,
-        .service = sound_switch_service<beacon_lights_sound>,
-    },
-};
-
-Gauge<800> landing_lights_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Landing_Lights_Switch">.text,
-        .root = landing_lights_root,
-        .default_width_mm = 30,
-        .mouse_areas = landing_lights_mouse,
-        .service = sound_switch_service<landing_lights_sound>,
-    },
-};
-
-Gauge<800> nav_lights_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Nav_Lights_Switch">.text,
-        .root = nav_lights_root,
-        .default_width_mm = 30,
-        .mouse_areas = nav_lights_mouse,
-        .service = sound_switch_service<nav_lights_sound>,
-    },
-};
-
-Gauge<800> panel_lights_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Panel_Lights_Switch">.text,
-        .root = panel_lights_root,
-        .default_width_mm = 30,
-        .mouse_areas = panel_lights_mouse,
-        .service = sound_switch_service<panel_lights_sound>,
-    },
-};
-
-Gauge<800> pitot_heat_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Pitot_Heat">.text,
-        .root = pitot_heat_root,
-        .default_width_mm = 30,
-        .mouse_areas = pitot_heat_mouse,
-        .service = sound_switch_service<pitot_heat_sound>,
-    },
-};
-
-Gauge<800> strobe_lights_switch_gauge = {
-    .header = {
-        .version = 800,
-        .name = gauge_name<"Strobe_Lights_Switch">.text,
-        .root = strobe_lights_root,
-        .default_width_mm = 30,
-        .mouse_areas = strobe_lights_mouse,
-        .service = sound_switch_service<strobe_lights_sound>,
-    },
-};
+constinit Gauge<800> avionics_switch_gauge =
+    switch_gauge(gauge_name<"Avionics_Switch">.text, 30, avionics, sound_switch_service<avionics_sound>);
+constinit Gauge<800> beacon_lights_switch_gauge =
+    switch_gauge(gauge_name<"Beacon_Lights_Switch">.text, 30, beacon_lights, sound_switch_service<beacon_lights_sound>);
+constinit Gauge<800> landing_lights_switch_gauge =
+    switch_gauge(gauge_name<"Landing_Lights_Switch">.text, 30, landing_lights,
+                 sound_switch_service<landing_lights_sound>);
+constinit Gauge<800> nav_lights_switch_gauge =
+    switch_gauge(gauge_name<"Nav_Lights_Switch">.text, 30, nav_lights, sound_switch_service<nav_lights_sound>);
+constinit Gauge<800> panel_lights_switch_gauge =
+    switch_gauge(gauge_name<"Panel_Lights_Switch">.text, 30, panel_lights, sound_switch_service<panel_lights_sound>);
+constinit Gauge<800> pitot_heat_gauge =
+    switch_gauge(gauge_name<"Pitot_Heat">.text, 30, pitot_heat, sound_switch_service<pitot_heat_sound>);
+constinit Gauge<800> strobe_lights_switch_gauge =
+    switch_gauge(gauge_name<"Strobe_Lights_Switch">.text, 30, strobe_lights, sound_switch_service<strobe_lights_sound>);
+constinit Gauge<800> battery_switch_gauge = switch_gauge(gauge_name<"Battery_Switch">.text, 30, battery, nullptr);
+constinit Gauge<800> starter_switch_gauge = switch_gauge(gauge_name<"Starter_Switch">.text, 40, starter, nullptr);

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 
+#include "frame/dial.h"
 #include "frame/element_access.h"
 #include "frame/services.h"
 
@@ -67,7 +68,7 @@ FailureBinding gauge_failures[] = {
     {.key = 0},
 };
 
-// --- Tachometer ---------------------------------------------------------------
+// --- Tachometer: the thousands disk turns between the face and the needle ---
 
 MouseArea tachometer_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = tachometer_tooltip},
@@ -75,32 +76,20 @@ MouseArea tachometer_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-StaticImage tachometer_bezel = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::tachometer_bezel,
-        .position = {0, 0},
-        .owner = &tachometer_gauge.header,
-        .image_flags = 0x3,
-    },
-};
+constinit StaticImage tachometer_bezel =
+    dial_image(tachometer_gauge, bitmap::tachometer_bezel, dial_cover_flags, nullptr);
 ElementHeader* tachometer_after_needle[] = {&tachometer_bezel.header, nullptr};
 
-Needle tachometer_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::tachometer_needle,
+constinit Needle tachometer_needle = dial_needle(tachometer_gauge,
+    {
+        .bitmap = bitmap::tachometer_needle,
         .position = tachometer_needle_position,
-        .pivot = {66, 10},
-        .owner = &tachometer_gauge.header,
-        .following = tachometer_after_needle,
+        .pivot = tachometer_needle_pivot,
+        .token = engine_rpm,
+        .table = tachometer_table,
         .failures = unpowered_failures,
-        .image_flags = 0x4083,
     },
-    .source = {.token = engine_rpm},
-    .table = tachometer_table,
-    .table_entries = std::size(tachometer_table),
-};
+    tachometer_after_needle);
 ElementHeader* tachometer_after_disk[] = {&tachometer_needle.header, nullptr};
 
 Sprite tachometer_disk = {
@@ -112,7 +101,7 @@ Sprite tachometer_disk = {
         .owner = &tachometer_gauge.header,
         .following = tachometer_after_disk,
         .failures = unpowered_failures,
-        .image_flags = 0x4083,
+        .image_flags = dial_needle_flags,
     },
     .x = {.scale = 1.0},
     .y = {.scale = 1.0},
@@ -123,16 +112,8 @@ Sprite tachometer_disk = {
 };
 ElementHeader* tachometer_after_face[] = {&tachometer_disk.header, nullptr};
 
-StaticImage tachometer_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::tachometer_face,
-        .position = {0, 0},
-        .owner = &tachometer_gauge.header,
-        .following = tachometer_after_face,
-        .image_flags = 0x4003,
-    },
-};
+constinit StaticImage tachometer_face =
+    dial_image(tachometer_gauge, bitmap::tachometer_face, dial_face_flags, tachometer_after_face);
 ElementHeader* tachometer_root[] = {&tachometer_face.header};
 
 // --- Manifold_Pressure --------------------------------------------------------
@@ -143,45 +124,18 @@ MouseArea manifold_pressure_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-StaticImage manifold_pressure_bezel = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::manifold_pressure_bezel,
-        .position = {0, 0},
-        .owner = &manifold_pressure_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* manifold_pressure_after_needle[] = {&manifold_pressure_bezel.header, nullptr};
-
-Needle manifold_pressure_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::manifold_pressure_needle,
+constinit Dial<1> manifold_pressure = dial(manifold_pressure_gauge, manifold_pressure, {
+    .face = bitmap::manifold_pressure_face,
+    .needles = {{
+        .bitmap = bitmap::manifold_pressure_needle,
         .position = manifold_pressure_needle_position,
-        .pivot = {66, 10},
-        .owner = &manifold_pressure_gauge.header,
-        .following = manifold_pressure_after_needle,
+        .pivot = manifold_pressure_needle_pivot,
+        .token = manifold_pressure_psf,
+        .table = manifold_pressure_table,
         .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = manifold_pressure_psf},
-    .table = manifold_pressure_table,
-    .table_entries = std::size(manifold_pressure_table),
-};
-ElementHeader* manifold_pressure_after_face[] = {&manifold_pressure_needle.header, nullptr};
-
-StaticImage manifold_pressure_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::manifold_pressure_face,
-        .position = {0, 0},
-        .owner = &manifold_pressure_gauge.header,
-        .following = manifold_pressure_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* manifold_pressure_root[] = {&manifold_pressure_face.header};
+    }},
+    .cover = bitmap::manifold_pressure_bezel,
+});
 
 // --- Oil_Temp_Press -----------------------------------------------------------
 
@@ -200,79 +154,37 @@ MouseArea oil_temp_press_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-StaticImage oil_bezel = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::oil_bezel,
-        .position = {0, 0},
-        .owner = &oil_temp_press_gauge.header,
-        .image_flags = 0x3,
+// Face, fuel pressure, oil pressure and oil temperature needles, bezel.
+constinit Dial<3> oil_temp_press = dial(oil_temp_press_gauge, oil_temp_press, {
+    .face = bitmap::oil_face,
+    .needles = {
+        {
+            .bitmap = bitmap::pressure_needle,
+            .position = fuel_pressure_needle_position,
+            .pivot = pressure_needle_pivot,
+            .token = fuel_pressure_psf,
+            .table = fuel_pressure_table,
+            .failures = gauge_failures,
+        },
+        {
+            .bitmap = bitmap::pressure_needle,
+            .position = oil_pressure_needle_position,
+            .pivot = pressure_needle_pivot,
+            .token = oil_pressure_psf,
+            .table = oil_pressure_table,
+            .failures = gauge_failures,
+        },
+        {
+            .bitmap = bitmap::oil_temperature_needle,
+            .position = oil_temperature_needle_position,
+            .pivot = oil_temperature_needle_pivot,
+            .token = oil_temperature_rankine,
+            .table = oil_temperature_table,
+            .failures = gauge_failures,
+        },
     },
-};
-ElementHeader* oil_after_temperature[] = {&oil_bezel.header, nullptr};
-
-Needle oil_temperature_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::oil_temperature_needle,
-        .position = oil_temperature_needle_position,
-        .pivot = {65, 10},
-        .owner = &oil_temp_press_gauge.header,
-        .following = oil_after_temperature,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = oil_temperature_rankine},
-    .table = oil_temperature_table,
-    .table_entries = std::size(oil_temperature_table),
-};
-ElementHeader* oil_after_oil_pressure[] = {&oil_temperature_needle.header, nullptr};
-
-Needle oil_pressure_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::pressure_needle,
-        .position = oil_pressure_needle_position,
-        .pivot = {8, 8},
-        .owner = &oil_temp_press_gauge.header,
-        .following = oil_after_oil_pressure,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = oil_pressure_psf},
-    .table = oil_pressure_table,
-    .table_entries = std::size(oil_pressure_table),
-};
-ElementHeader* oil_after_fuel_pressure[] = {&oil_pressure_needle.header, nullptr};
-
-Needle fuel_pressure_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::pressure_needle,
-        .position = fuel_pressure_needle_position,
-        .pivot = {8, 8},
-        .owner = &oil_temp_press_gauge.header,
-        .following = oil_after_fuel_pressure,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = fuel_pressure_psf},
-    .table = fuel_pressure_table,
-    .table_entries = std::size(fuel_pressure_table),
-};
-ElementHeader* oil_after_face[] = {&fuel_pressure_needle.header, nullptr};
-
-StaticImage oil_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::oil_face,
-        .position = {0, 0},
-        .owner = &oil_temp_press_gauge.header,
-        .following = oil_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* oil_root[] = {&oil_face.header};
+    .cover = bitmap::oil_bezel,
+});
 
 // --- CHT_Indicator ------------------------------------------------------------
 
@@ -282,45 +194,18 @@ MouseArea cht_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-StaticImage cht_bezel = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::cht_bezel,
-        .position = {0, 0},
-        .owner = &cht_indicator_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* cht_after_needle[] = {&cht_bezel.header, nullptr};
-
-Needle cht_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::cht_needle,
+constinit Dial<1> cht = dial(cht_indicator_gauge, cht, {
+    .face = bitmap::cht_face,
+    .needles = {{
+        .bitmap = bitmap::cht_needle,
         .position = cht_needle_position,
-        .pivot = {0, 5},
-        .owner = &cht_indicator_gauge.header,
-        .following = cht_after_needle,
+        .pivot = cht_needle_pivot,
+        .token = cylinder_head_rankine,
+        .table = cht_table,
         .failures = unpowered_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = cylinder_head_rankine},
-    .table = cht_table,
-    .table_entries = std::size(cht_table),
-};
-ElementHeader* cht_after_face[] = {&cht_needle.header, nullptr};
-
-StaticImage cht_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::cht_face,
-        .position = {0, 0},
-        .owner = &cht_indicator_gauge.header,
-        .following = cht_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* cht_root[] = {&cht_face.header};
+    }},
+    .cover = bitmap::cht_bezel,
+});
 
 // --- Carb_Temperature ---------------------------------------------------------
 
@@ -330,46 +215,19 @@ MouseArea carb_temperature_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-StaticImage carb_temperature_cover = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::carb_temperature_cover,
-        .position = {0, 0},
-        .owner = &carb_temperature_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* carb_temperature_after_needle[] = {&carb_temperature_cover.header, nullptr};
-
 // No host value gives the carburettor temperature: the callback alone drives the needle.
-Needle carb_temperature_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::carb_temperature_needle,
+constinit Dial<1> carb_temperature = dial(carb_temperature_gauge, carb_temperature, {
+    .face = bitmap::carb_temperature_face,
+    .needles = {{
+        .bitmap = bitmap::carb_temperature_needle,
         .position = carb_temperature_needle_position,
-        .pivot = {2, 8},
-        .owner = &carb_temperature_gauge.header,
-        .following = carb_temperature_after_needle,
+        .pivot = carb_temperature_needle_pivot,
+        .table = carb_temperature_table,
         .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .table = carb_temperature_table,
-    .table_entries = std::size(carb_temperature_table),
-    .callback = carb_temperature_value,
-};
-ElementHeader* carb_temperature_after_face[] = {&carb_temperature_needle.header, nullptr};
-
-StaticImage carb_temperature_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::carb_temperature_face,
-        .position = {0, 0},
-        .owner = &carb_temperature_gauge.header,
-        .following = carb_temperature_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* carb_temperature_root[] = {&carb_temperature_face.header};
+        .callback = carb_temperature_value,
+    }},
+    .cover = bitmap::carb_temperature_cover,
+});
 
 }  // namespace
 
@@ -387,7 +245,7 @@ Gauge<800> manifold_pressure_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Manifold_Pressure">.text,
-        .root = manifold_pressure_root,
+        .root = manifold_pressure.root,
         .default_width_mm = 100,
         .mouse_areas = manifold_pressure_mouse,
     },
@@ -397,7 +255,7 @@ Gauge<800> oil_temp_press_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Oil_Temp_Press">.text,
-        .root = oil_root,
+        .root = oil_temp_press.root,
         .default_width_mm = 100,
         .mouse_areas = oil_temp_press_mouse,
     },
@@ -407,7 +265,7 @@ Gauge<800> cht_indicator_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"CHT_Indicator">.text,
-        .root = cht_root,
+        .root = cht.root,
         .default_width_mm = 100,
         .mouse_areas = cht_mouse,
     },
@@ -417,7 +275,7 @@ Gauge<800> carb_temperature_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Carb_Temperature">.text,
-        .root = carb_temperature_root,
+        .root = carb_temperature.root,
         .default_width_mm = 100,
         .mouse_areas = carb_temperature_mouse,
     },

@@ -28,7 +28,10 @@ constexpr double rankine_from_celsius(double celsius)
 
 // --- Tachometer ---------------------------------------------------------------
 
+// Each needle turns about its position on the face and about its pivot,
+// a pixel of its own bitmap (painted pointing right from there).
 inline constexpr frame::Point tachometer_needle_position = {140, 140};
+inline constexpr frame::Point tachometer_needle_pivot = {66, 10};
 
 // Half a turn per 500 rpm, and on at the same rate past the second point:
 // one turn per 1000 rpm. x, y in face pixels; value in rpm.
@@ -47,6 +50,7 @@ inline constexpr double tachometer_disk_degrees_per_rpm = 0.09;
 // --- Manifold_Pressure --------------------------------------------------------
 
 inline constexpr frame::Point manifold_pressure_needle_position = {140, 140};
+inline constexpr frame::Point manifold_pressure_needle_pivot = {66, 10};
 
 // Stops below 0 and above 100 inches of mercury.
 // x, y in face pixels; value in pounds per square foot.
@@ -64,6 +68,8 @@ inline frame::NonlinearityEntry manifold_pressure_table[] = {
 inline constexpr frame::Point fuel_pressure_needle_position = {163, 182};
 inline constexpr frame::Point oil_pressure_needle_position = {119, 182};
 inline constexpr frame::Point oil_temperature_needle_position = {141, 141};
+inline constexpr frame::Point oil_temperature_needle_pivot = {65, 10};
+inline constexpr frame::Point pressure_needle_pivot = {8, 8};  // both small dials' needle
 
 // Stored from the highest value down: the needle turns anticlockwise as the
 // pressure rises, from the bottom up the right side. Stops below 0 and
@@ -99,6 +105,7 @@ inline frame::NonlinearityEntry oil_temperature_table[] = {
 // --- CHT_Indicator ------------------------------------------------------------
 
 inline constexpr frame::Point cht_needle_position = {140, 230};
+inline constexpr frame::Point cht_needle_pivot = {0, 5};
 
 // Stops below 0 and above 350 degrees Celsius.
 // x, y in face pixels; value in degrees Rankine.
@@ -113,6 +120,7 @@ inline frame::NonlinearityEntry cht_table[] = {
 // --- Carb_Temperature ---------------------------------------------------------
 
 inline constexpr frame::Point carb_temperature_needle_position = {184, 125};
+inline constexpr frame::Point carb_temperature_needle_pivot = {2, 8};
 
 // Up the left half of the face; stops below -50 and above 50 degrees.
 // x, y in face pixels; value in degrees Celsius.

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 
+#include "frame/dial.h"
 #include "frame/element_access.h"
 #include "frame/services.h"
 
@@ -95,199 +96,12 @@ double GAUGE_CALL stall_lamp_value(ElementHeader* element)
     return element_as<Icon>(element).source.value.number > 0 ? lamp_lit : lamp_dark;
 }
 
-// --- Shared records -----------------------------------------------------------
+// --- Dials ------------------------------------------------------------------------
 
 FailureBinding gauge_failures[] = {
     {.key = 2, .action = 0},
     {.key = 20, .action = 2},
     {.key = 0},
-};
-
-// --- Fuel_Quantity --------------------------------------------------------------
-
-MouseArea fuel_quantity_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = fuel_quantity_tooltip},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-StaticImage fuel_quantity_bezel = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::fuel_quantity_bezel,
-        .position = {0, 0},
-        .owner = &fuel_quantity_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* fuel_after_front[] = {&fuel_quantity_bezel.header, nullptr};
-
-Needle front_tank_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::fuel_quantity_needle,
-        .position = front_tank_needle_position,
-        .pivot = {19, 7},
-        .owner = &fuel_quantity_gauge.header,
-        .following = fuel_after_front,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = front_tank_quantity},
-    .table = front_tank_table,
-    .table_entries = std::size(front_tank_table),
-};
-ElementHeader* fuel_after_rear[] = {&front_tank_needle.header, nullptr};
-
-Needle rear_tank_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::fuel_quantity_needle,
-        .position = rear_tank_needle_position,
-        .pivot = {19, 7},
-        .owner = &fuel_quantity_gauge.header,
-        .following = fuel_after_rear,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = rear_tank_quantity},
-    .table = rear_tank_table,
-    .table_entries = std::size(rear_tank_table),
-};
-ElementHeader* fuel_after_centre[] = {&rear_tank_needle.header, nullptr};
-
-Needle centre_tank_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::fuel_quantity_needle,
-        .position = centre_tank_needle_position,
-        .pivot = {19, 7},
-        .owner = &fuel_quantity_gauge.header,
-        .following = fuel_after_centre,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = centre_tank_quantity},
-    .table = centre_tank_table,
-    .table_entries = std::size(centre_tank_table),
-};
-ElementHeader* fuel_after_face[] = {&centre_tank_needle.header, nullptr};
-
-StaticImage fuel_quantity_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::fuel_quantity_face,
-        .position = {0, 0},
-        .owner = &fuel_quantity_gauge.header,
-        .following = fuel_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* fuel_quantity_root[] = {&fuel_quantity_face.header};
-
-// --- Ammeter --------------------------------------------------------------------
-
-MouseArea ammeter_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = ammeter_tooltip},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-StaticImage ammeter_cover = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::ammeter_cover,
-        .position = {0, 0},
-        .owner = &ammeter_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* ammeter_after_needle[] = {&ammeter_cover.header, nullptr};
-
-Needle ammeter_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::ammeter_needle,
-        .position = ammeter_needle_position,
-        .pivot = {0, 2},
-        .owner = &ammeter_gauge.header,
-        .following = ammeter_after_needle,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = load_current_amperes},
-    .table = ammeter_table,
-    .table_entries = std::size(ammeter_table),
-};
-ElementHeader* ammeter_after_face[] = {&ammeter_needle.header, nullptr};
-
-StaticImage ammeter_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::ammeter_face,
-        .position = {0, 0},
-        .owner = &ammeter_gauge.header,
-        .following = ammeter_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* ammeter_root[] = {&ammeter_face.header};
-
-// --- Voltmeter ------------------------------------------------------------------
-
-// The voltmeter has no tooltip.
-MouseArea voltmeter_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
-};
-
-StaticImage voltmeter_cover = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::voltmeter_cover,
-        .position = {0, 0},
-        .owner = &voltmeter_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* voltmeter_after_needle[] = {&voltmeter_cover.header, nullptr};
-
-Needle voltmeter_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::voltmeter_needle,
-        .position = voltmeter_needle_position,
-        .pivot = {0, 2},
-        .owner = &voltmeter_gauge.header,
-        .following = voltmeter_after_needle,
-        .failures = gauge_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = system_voltage},
-    .table = voltmeter_table,
-    .table_entries = std::size(voltmeter_table),
-};
-ElementHeader* voltmeter_after_face[] = {&voltmeter_needle.header, nullptr};
-
-StaticImage voltmeter_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::voltmeter_face,
-        .position = {0, 0},
-        .owner = &voltmeter_gauge.header,
-        .following = voltmeter_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* voltmeter_root[] = {&voltmeter_face.header};
-
-// --- Suction_Indicator ----------------------------------------------------------
-
-MouseArea suction_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = suction_tooltip},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
 FailureBinding suction_failures[] = {
@@ -296,93 +110,124 @@ FailureBinding suction_failures[] = {
     {.key = 0},
 };
 
-StaticImage suction_bezel = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::suction_bezel,
-        .position = {0, 0},
-        .owner = &suction_indicator_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* suction_after_needle[] = {&suction_bezel.header, nullptr};
+// The three tanks' needles share their bitmap and failure bindings.
+constexpr DialNeedle tank_needle(Point position, std::uint32_t quantity, std::span<NonlinearityEntry> table)
+{
+    return {
+        .bitmap = bitmap::fuel_quantity_needle,
+        .position = position,
+        .pivot = tank_needle_pivot,
+        .token = quantity,
+        .table = table,
+        .failures = gauge_failures,
+    };
+}
 
-Needle suction_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::suction_needle,
+// Face, the centre, rear and front tanks' needles, bezel.
+constinit Dial<3> fuel_quantity = dial(fuel_quantity_gauge, fuel_quantity, {
+    .face = bitmap::fuel_quantity_face,
+    .needles = {
+        tank_needle(centre_tank_needle_position, centre_tank_quantity, centre_tank_table),
+        tank_needle(rear_tank_needle_position, rear_tank_quantity, rear_tank_table),
+        tank_needle(front_tank_needle_position, front_tank_quantity, front_tank_table),
+    },
+    .cover = bitmap::fuel_quantity_bezel,
+});
+
+constinit Dial<1> ammeter = dial(ammeter_gauge, ammeter, {
+    .face = bitmap::ammeter_face,
+    .needles = {{
+        .bitmap = bitmap::ammeter_needle,
+        .position = ammeter_needle_position,
+        .pivot = electrical_needle_pivot,
+        .token = load_current_amperes,
+        .table = ammeter_table,
+        .failures = gauge_failures,
+    }},
+    .cover = bitmap::ammeter_cover,
+});
+
+constinit Dial<1> voltmeter = dial(voltmeter_gauge, voltmeter, {
+    .face = bitmap::voltmeter_face,
+    .needles = {{
+        .bitmap = bitmap::voltmeter_needle,
+        .position = voltmeter_needle_position,
+        .pivot = electrical_needle_pivot,
+        .token = system_voltage,
+        .table = voltmeter_table,
+        .failures = gauge_failures,
+    }},
+    .cover = bitmap::voltmeter_cover,
+});
+
+constinit Dial<1> suction_dial = dial(suction_indicator_gauge, suction_dial, {
+    .face = bitmap::suction_face,
+    .needles = {{
+        .bitmap = bitmap::suction_needle,
         .position = suction_needle_position,
-        .pivot = {32, 9},
-        .owner = &suction_indicator_gauge.header,
-        .following = suction_after_needle,
+        .pivot = suction_needle_pivot,
+        .token = suction,
+        .table = suction_table,
         .failures = suction_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = suction},
-    .table = suction_table,
-    .table_entries = std::size(suction_table),
-};
-ElementHeader* suction_after_face[] = {&suction_needle.header, nullptr};
+    }},
+    .cover = bitmap::suction_bezel,
+});
 
-StaticImage suction_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::suction_face,
-        .position = {0, 0},
-        .owner = &suction_indicator_gauge.header,
-        .following = suction_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* suction_root[] = {&suction_face.header};
+// --- Lamps ----------------------------------------------------------------------
 
-// --- Low_Fuel_Lamp --------------------------------------------------------------
-
-MouseArea low_fuel_lamp_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = low_fuel_lamp_tooltip},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+// A lamp's records: the dark lamp, and over it the lit lamp, an icon whose
+// callback shows its one image (0) or hides it (-1).
+struct Lamp {
+    StaticImage dark;
+    Icon lit;
+    ElementHeader* over_dark[2];
+    ElementHeader* root[1];
 };
+
+struct LampRow {
+    std::uint32_t dark;
+    std::uint32_t lit;
+    std::uint32_t lit_flags;
+    std::uint32_t token;
+    ValueCallback callback;
+    FailureBinding* failures;
+};
+
+constexpr Lamp lamp(Gauge<800>& gauge, Lamp& self, LampRow row)
+{
+    return {
+        .dark = {
+            .header = {
+                .kind = ElementKind::static_image,
+                .bitmap_id = row.dark,
+                .position = {0, 0},
+                .owner = &gauge.header,
+                .following = self.over_dark,
+                .image_flags = 0x3,
+            },
+        },
+        .lit = {
+            .header = {
+                .kind = ElementKind::icon,
+                .bitmap_id = row.lit,
+                .position = {0, 0},
+                .owner = &gauge.header,
+                .failures = row.failures,
+                .image_flags = row.lit_flags,
+            },
+            .source = {.token = row.token},
+            .scale = 1.0,
+            .image_count = 1,
+            .callback = row.callback,
+        },
+        .over_dark = {&self.lit.header, nullptr},
+        .root = {&self.dark.header},
+    };
+}
 
 FailureBinding low_fuel_lamp_failures[] = {
     {.key = 20, .action = 3},
     {.key = 0},
-};
-
-Icon low_fuel_lamp_lit = {
-    .header = {
-        .kind = ElementKind::icon,
-        .bitmap_id = bitmap::low_fuel_lamp_lit,
-        .position = {0, 0},
-        .owner = &low_fuel_lamp_gauge.header,
-        .failures = low_fuel_lamp_failures,
-        .image_flags = 0x7,
-    },
-    .source = {.token = fuel_selector_position},
-    .scale = 1.0,
-    .image_count = 1,
-    .callback = low_fuel_lamp_value,
-};
-ElementHeader* low_fuel_lamp_after_dark[] = {&low_fuel_lamp_lit.header, nullptr};
-
-StaticImage low_fuel_lamp_dark = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::low_fuel_lamp_dark,
-        .position = {0, 0},
-        .owner = &low_fuel_lamp_gauge.header,
-        .following = low_fuel_lamp_after_dark,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* low_fuel_lamp_root[] = {&low_fuel_lamp_dark.header};
-
-// --- Stall_Warning_Light --------------------------------------------------------
-
-MouseArea stall_lamp_mouse[] = {
-    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = stall_lamp_tooltip},
-    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
-    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
 FailureBinding stall_lamp_failures[] = {
@@ -391,33 +236,62 @@ FailureBinding stall_lamp_failures[] = {
     {.key = 0},
 };
 
-Icon stall_lamp_lit = {
-    .header = {
-        .kind = ElementKind::icon,
-        .bitmap_id = bitmap::stall_lamp_lit,
-        .position = {0, 0},
-        .owner = &stall_warning_light_gauge.header,
-        .failures = stall_lamp_failures,
-        .image_flags = 0x3,
-    },
-    .source = {.token = stall_warning},
-    .scale = 1.0,
-    .image_count = 1,
-    .callback = stall_lamp_value,
-};
-ElementHeader* stall_lamp_after_dark[] = {&stall_lamp_lit.header, nullptr};
+constinit Lamp low_fuel_lamp = lamp(low_fuel_lamp_gauge, low_fuel_lamp, {
+    .dark = bitmap::low_fuel_lamp_dark,
+    .lit = bitmap::low_fuel_lamp_lit,
+    .lit_flags = 0x7,
+    .token = fuel_selector_position,
+    .callback = low_fuel_lamp_value,
+    .failures = low_fuel_lamp_failures,
+});
 
-StaticImage stall_lamp_dark = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::stall_lamp_dark,
-        .position = {0, 0},
-        .owner = &stall_warning_light_gauge.header,
-        .following = stall_lamp_after_dark,
-        .image_flags = 0x3,
-    },
+constinit Lamp stall_lamp = lamp(stall_warning_light_gauge, stall_lamp, {
+    .dark = bitmap::stall_lamp_dark,
+    .lit = bitmap::stall_lamp_lit,
+    .lit_flags = 0x3,
+    .token = stall_warning,
+    .callback = stall_lamp_value,
+    .failures = stall_lamp_failures,
+});
+
+// --- Mouse areas: a tooltip over the whole gauge, and no click ------------------
+
+MouseArea fuel_quantity_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = fuel_quantity_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
-ElementHeader* stall_lamp_root[] = {&stall_lamp_dark.header};
+
+MouseArea ammeter_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = ammeter_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+// The voltmeter has no tooltip.
+MouseArea voltmeter_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+MouseArea suction_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = suction_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+MouseArea low_fuel_lamp_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = low_fuel_lamp_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
+
+MouseArea stall_lamp_mouse[] = {
+    {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = stall_lamp_tooltip},
+    {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
+    {.kind = AreaKind::end_of_list, .cursor = cursor_none},
+};
 
 }  // namespace
 
@@ -425,7 +299,7 @@ Gauge<800> fuel_quantity_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Fuel_Quantity">.text,
-        .root = fuel_quantity_root,
+        .root = fuel_quantity.root,
         .default_width_mm = 100,
         .mouse_areas = fuel_quantity_mouse,
     },
@@ -435,7 +309,7 @@ Gauge<800> ammeter_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Ammeter">.text,
-        .root = ammeter_root,
+        .root = ammeter.root,
         .default_width_mm = 100,
         .mouse_areas = ammeter_mouse,
     },
@@ -445,7 +319,7 @@ Gauge<800> voltmeter_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Voltmeter">.text,
-        .root = voltmeter_root,
+        .root = voltmeter.root,
         .default_width_mm = 100,
         .mouse_areas = voltmeter_mouse,
     },
@@ -455,7 +329,7 @@ Gauge<800> suction_indicator_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Suction_Indicator">.text,
-        .root = suction_root,
+        .root = suction_dial.root,
         .default_width_mm = 100,
         .mouse_areas = suction_mouse,
     },
@@ -465,7 +339,7 @@ Gauge<800> low_fuel_lamp_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Low_Fuel_Lamp">.text,
-        .root = low_fuel_lamp_root,
+        .root = low_fuel_lamp.root,
         .default_width_mm = 40,
         .mouse_areas = low_fuel_lamp_mouse,
     },
@@ -475,7 +349,7 @@ Gauge<800> stall_warning_light_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Stall_Warning_Light">.text,
-        .root = stall_lamp_root,
+        .root = stall_lamp.root,
         .default_width_mm = 19,
         .mouse_areas = stall_lamp_mouse,
     },

@@ -20,9 +20,13 @@ inline constexpr double front_tank_gallons = 35;
 inline constexpr double centre_tank_gallons = 35;
 inline constexpr double rear_tank_gallons = 26;
 
+// Each needle turns about its position on the face and about its pivot,
+// a pixel of its own bitmap (painted pointing right from there); the three
+// tanks' needles share one bitmap.
 inline constexpr frame::Point centre_tank_needle_position = {200, 173};
 inline constexpr frame::Point rear_tank_needle_position = {140, 65};
 inline constexpr frame::Point front_tank_needle_position = {80, 173};
+inline constexpr frame::Point tank_needle_pivot = {19, 7};
 
 // Empty at the bottom, by way of the left and the top to full at the lower
 // right. x, y in face pixels; value: the gallons' fraction of the full tank.
@@ -71,6 +75,7 @@ inline frame::NonlinearityEntry rear_tank_table[] = {
 
 inline constexpr frame::Point ammeter_needle_position = {100, 137};
 inline constexpr frame::Point voltmeter_needle_position = {100, 137};
+inline constexpr frame::Point electrical_needle_pivot = {0, 2};  // both needles
 
 // Stops beyond 35 amperes either way. x, y in face pixels; value in amperes.
 inline frame::NonlinearityEntry ammeter_table[] = {
@@ -93,6 +98,7 @@ inline frame::NonlinearityEntry voltmeter_table[] = {
 // --- Suction_Indicator ----------------------------------------------------------
 
 inline constexpr frame::Point suction_needle_position = {75, 75};
+inline constexpr frame::Point suction_needle_pivot = {32, 9};
 
 // From the lower left over the top to the lower right; a stop above 10 only.
 // x, y in face pixels; value in the face's units.

@@ -13,8 +13,10 @@
 
 #include "frame/call.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace frame {
 
@@ -35,6 +37,8 @@ struct Box {
     std::int32_t y;
     std::int32_t width;
     std::int32_t height;
+
+    bool operator==(const Box&) const = default;
 };
 
 // Padding words that exist in one record version only.
@@ -318,6 +322,30 @@ using ModuleRoutine = void(GAUGE_CALL*)();
 
 constexpr std::uint32_t module_id = 0x13;
 
+// A module's gauge headers and the null that ends them. It takes exactly
+// GaugeCount headers and then nullptr, so a list that is short by one, or
+// ends early, does not compile.
+template <typename... Entries>
+constexpr bool null_only_at_the_end = [] {
+    constexpr bool nulls[] = {std::is_null_pointer_v<Entries>...};
+    for (std::size_t i = 0; i + 1 < sizeof...(Entries); ++i) {
+        if (nulls[i]) return false;
+    }
+    return nulls[sizeof...(Entries) - 1];
+}();
+
+template <std::size_t GaugeCount> struct GaugeList {
+    GaugeHeader* headers[GaugeCount + 1];
+
+    template <std::convertible_to<GaugeHeader*>... Entries>
+        requires(sizeof...(Entries) == GaugeCount + 1 && null_only_at_the_end<Entries...>)
+    constexpr GaugeList(Entries... entries) : headers{entries...}
+    {
+    }
+
+    constexpr GaugeHeader* operator[](std::size_t index) const { return headers[index]; }
+};
+
 template <std::size_t GaugeCount> struct ModuleLinkage {
     std::uint32_t module_id;
     ModuleRoutine init;
@@ -325,7 +353,7 @@ template <std::size_t GaugeCount> struct ModuleLinkage {
     std::uint32_t flags;
     std::uint32_t priority;
     std::uint32_t module_version;
-    GaugeHeader* gauges[GaugeCount + 1];  // null-terminated
+    GaugeList<GaugeCount> gauges;
 };
 
 // What every linkage table starts with; the host walks the gauge list from here.

@@ -15,9 +15,17 @@ enum ResourceType : std::uint32_t {
     resource_type_wave = 0x10000,  // the type named "WAVE"
 };
 
+// Windows language ids of the resources: every resource is US English, and
+// the hour meter's face is French as well.
+enum ResourceLanguage : std::uint16_t {
+    language_us_english = 0x0409,
+    language_french = 0x040C,
+};
+
 struct EmbeddedResource {
     std::uint32_t type;  // 0 ends the table
     std::uint32_t id;
+    std::uint16_t language;
     const unsigned char* begin;
     const unsigned char* end;
 };

@@ -204,30 +204,6 @@ std::vector<MouseArea> read_mouse_areas(const ModuleMemory& memory, Address list
     refuse("mouse area list without an end");
 }
 
-}  // namespace
-
-Linkage read_linkage(const ModuleMemory& memory, Address linkage)
-{
-    const RecordLayout::Linkage& fields = memory.layout().linkage;
-    return {.module_id = memory.read_u32(linkage + fields.module_id),
-            .init = memory.read_address(linkage + fields.init),
-            .deinit = memory.read_address(linkage + fields.deinit),
-            .flags = memory.read_u32(linkage + fields.flags),
-            .priority = memory.read_u32(linkage + fields.priority),
-            .module_version = memory.read_u32(linkage + fields.module_version),
-            .gauges = read_address_list(memory, linkage + fields.gauges, most_gauges, "gauge list")};
-}
-
-std::vector<ImportEntry> read_import_table(const ModuleMemory& memory, Address table)
-{
-    const RecordLayout::ImportEntry& fields = memory.layout().import_entry;
-    std::vector<ImportEntry> entries;
-    for (Address at = table; entries.size() < 2; at += fields.size) {
-        entries.push_back({.id = memory.read_u32(at + fields.id), .address = memory.read_address(at + fields.address)});
-    }
-    return entries;
-}
-
 Element read_element(const ModuleMemory& memory, Address at)
 {
     const RecordLayout::Element& fields = memory.layout().element;
@@ -277,6 +253,30 @@ Element read_element(const ModuleMemory& memory, Address at)
     return element;
 }
 
+}  // namespace
+
+Linkage read_linkage(const ModuleMemory& memory, Address linkage)
+{
+    const RecordLayout::Linkage& fields = memory.layout().linkage;
+    return {.module_id = memory.read_u32(linkage + fields.module_id),
+            .init = memory.read_address(linkage + fields.init),
+            .deinit = memory.read_address(linkage + fields.deinit),
+            .flags = memory.read_u32(linkage + fields.flags),
+            .priority = memory.read_u32(linkage + fields.priority),
+            .module_version = memory.read_u32(linkage + fields.module_version),
+            .gauges = read_address_list(memory, linkage + fields.gauges, most_gauges, "gauge list")};
+}
+
+std::vector<ImportEntry> read_import_table(const ModuleMemory& memory, Address table)
+{
+    const RecordLayout::ImportEntry& fields = memory.layout().import_entry;
+    std::vector<ImportEntry> entries;
+    for (Address at = table; entries.size() < 2; at += fields.size) {
+        entries.push_back({.id = memory.read_u32(at + fields.id), .address = memory.read_address(at + fields.address)});
+    }
+    return entries;
+}
+
 std::vector<std::pair<Address, int>> element_tree(const ModuleMemory& memory, Address root)
 {
     const std::size_t following = memory.layout().element.following;
@@ -301,12 +301,7 @@ GaugeDescription read_gauge(const ModuleMemory& memory, Address header)
 {
     const RecordLayout::Gauge& fields = memory.layout().gauge;
     const Address name = memory.read_address(header + fields.name);
-    std::string gauge_name;
-    try {
-        if (name != 0) gauge_name = memory.read_text(name, longest_gauge_name);
-    } catch (const ModuleFault&) {
-        gauge_name.clear();
-    }
+    const std::string gauge_name = memory.try_text(name, longest_gauge_name).value_or("");
     if (gauge_name.empty()) refuse("gauge without a name");
 
     try {

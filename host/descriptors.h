@@ -161,10 +161,6 @@ struct GaugeDescription {
 Linkage read_linkage(const ModuleMemory& memory, Address linkage);
 std::vector<ImportEntry> read_import_table(const ModuleMemory& memory, Address table);
 
-// One element as it stands now (the host reads its fields afresh at each
-// frame: set-up and value callbacks may change some of them).
-Element read_element(const ModuleMemory& memory, Address element);
-
 // The whole gauge, checked: throws DescriptorError ("gauge NAME: ...").
 GaugeDescription read_gauge(const ModuleMemory& memory, Address header);
 
@@ -178,7 +174,10 @@ struct ModuleDescription {
 // missing. Throws DescriptorError.
 ModuleDescription read_module(const ModuleMemory& memory, Address linkage, Address import_table);
 
-// The addresses of the elements in drawing order, with their depths.
+// The addresses of the elements in drawing order, with their depths: the
+// one walk of an element tree, for gauges as they are read and for the
+// element-list services. Throws DescriptorError for a tree that reaches an
+// element twice or holds too many.
 std::vector<std::pair<Address, int>> element_tree(const ModuleMemory& memory, Address root);
 
 // Every record of a gauge's descriptors, where it lies and how many bytes

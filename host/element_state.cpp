@@ -109,7 +109,7 @@ Shows string_shows(const Element& string, const Evaluation& evaluation, TextBuff
     writing_record([&] { return "string element at " + hex_address(string.address); },
                    [&] { space.write_address(string.address + space.layout().string.text, buffer); });
     const double value = evaluation.axis_value(string, 0);
-    return StringShows{.text = evaluation.space.read_text(buffer, fields.character_count), .value = value};
+    return StringShows{.text = std::string(space.text(buffer, fields.character_count)), .value = value};
 }
 
 Shows slider_shows(const Element& slider, const Evaluation& evaluation)
@@ -186,25 +186,28 @@ Shows element_shows(const Element& element, const Evaluation& evaluation, TextBu
     return StaticImageShows{};
 }
 
-// The bindings whose failure is active. The host word of each binding says
-// whether its failure is active (1) or not (0).
-std::vector<FailureBinding> active_bindings(ModuleSpace& space, const Element& element,
-                                            const std::set<std::uint32_t>& active_failures)
+// Keeps `state.failures` to the bindings whose failure is active, writing
+// the host word of each binding whose failure came (1) or went (0).
+void update_failures(ModuleSpace& space, ElementState& state, const std::set<std::uint32_t>& active_failures)
 {
+    const Element& element = state.element;
+    if (element.failures.empty()) return;
     const RecordLayout::Failure& fields = space.layout().failure;
-    std::vector<FailureBinding> bindings;
+    std::vector<FailureBinding> active;
     for (std::size_t i = 0; i < element.failures.size(); ++i) {
-        FailureBinding binding = element.failures[i];
-        const std::uint32_t active = active_failures.count(binding.key);
-        if (binding.host_word != active) {
+        const FailureBinding& binding = element.failures[i];
+        const bool now = active_failures.count(binding.key) != 0;
+        const bool before = std::any_of(state.failures.begin(), state.failures.end(), [&](const FailureBinding& was) {
+            return was.key == binding.key && was.action == binding.action;
+        });
+        if (now != before) {
             const Address host_word = element.failure_list + i * fields.size + fields.host_word;
             writing_record([&] { return "failure binding list at " + hex_address(element.failure_list); },
-                           [&] { space.write_u32(host_word, active); });
-            binding.host_word = active;
+                           [&] { space.write_u32(host_word, now ? 1 : 0); });
         }
-        if (active) bindings.push_back(binding);
+        if (now) active.push_back({.key = binding.key, .action = binding.action, .host_word = 1});
     }
-    return bindings;
+    state.failures = std::move(active);
 }
 
 }  // namespace
@@ -243,33 +246,42 @@ bool ElementState::has_failure_action(std::uint32_t action) const
                        [&](const FailureBinding& binding) { return binding.action == action; });
 }
 
-std::vector<ElementState> update_elements(ModuleSpace& space, Address root, const VariableStore& variables,
-                                          const std::set<std::uint32_t>& active_failures, TextBuffers& buffers,
-                                          const std::vector<ElementState>& previous)
+std::vector<ElementState> element_states(const GaugeDescription& gauge)
 {
     std::vector<ElementState> states;
-    for (const auto& [address, depth] : element_tree(space, root)) {
-        ElementState state = {.element = read_element(space, address),
-                              .depth = depth,
-                              .hidden = false,
-                              .failures = {},
-                              .shows = StaticImageShows{}};
-        state.failures = active_bindings(space, state.element, active_failures);
-        const Evaluation evaluation = {
-            .space = space, .variables = variables, .zeroed = state.has_failure_action(failure_zeroes)};
-        state.shows = element_shows(state.element, evaluation, buffers);
-        // A value callback may have set or cleared the hidden bit.
-        state.element.image_flags = space.read_u32(address + space.layout().element.image_flags);
-        state.hidden = (state.element.image_flags & image_hidden) != 0;
-        if (state.has_failure_action(failure_freezes)) {
-            const auto before = std::find_if(previous.begin(), previous.end(), [&](const ElementState& old) {
-                return old.element.address == address;
-            });
-            if (before != previous.end()) state.shows = before->shows;
+    states.reserve(gauge.elements.size());
+    for (const auto& [element, depth] : gauge.elements) {
+        std::vector<FailureBinding> active;
+        for (const FailureBinding& binding : element.failures) {
+            if (binding.host_word == 1) active.push_back(binding);
         }
-        states.push_back(std::move(state));
+        states.push_back({.element = element,
+                          .depth = depth,
+                          .image_flags = element.image_flags,
+                          .hidden = (element.image_flags & image_hidden) != 0,
+                          .failures = std::move(active),
+                          .shows = StaticImageShows{}});
     }
     return states;
+}
+
+void update_elements(ModuleSpace& space, std::vector<ElementState>& states, const VariableStore& variables,
+                     const std::set<std::uint32_t>& active_failures, TextBuffers& buffers)
+{
+    const std::size_t image_flags = space.layout().element.image_flags;
+    for (ElementState& state : states) {
+        update_failures(space, state, active_failures);
+        const Evaluation evaluation = {
+            .space = space, .variables = variables, .zeroed = state.has_failure_action(failure_zeroes)};
+        Shows shows = element_shows(state.element, evaluation, buffers);
+        // A value callback may have set or cleared the hidden bit.
+        state.image_flags = space.read_u32(state.element.address + image_flags);
+        state.hidden = (state.image_flags & image_hidden) != 0;
+        // Frozen, an element that has shown something (a shows of its own
+        // kind) keeps it.
+        const bool keeps = state.has_failure_action(failure_freezes) && state.shows.index() == shows.index();
+        if (!keeps) state.shows = std::move(shows);
+    }
 }
 
 }  // namespace host

@@ -5,6 +5,10 @@
 // values, then turns each value into an angle, an offset, an image or a
 // text. This is the one place where values become what is drawn.
 //
+// The element tree and its fields are the ones read after the gauge's
+// set-up; a frame reads from the module's memory only what may change
+// between frames: the values, the texts and the image flags.
+//
 // Decisions of this host where the descriptors leave it open:
 // - Needle bitmaps are painted pointing right (+x) from their pivot; a
 //   needle's rotation is clockwise from that direction.
@@ -39,32 +43,44 @@ namespace host {
 struct PointD {
     double x;
     double y;
+
+    bool operator==(const PointD&) const = default;
 };
 
-struct StaticImageShows {};
+struct StaticImageShows {
+    bool operator==(const StaticImageShows&) const = default;
+};
 
 struct NeedleShows {
     double value;
     double heading_degrees;   // screen direction, clockwise from straight up, 0..360
     double rotation_degrees;  // clockwise turn of the bitmap from its painted direction
     std::optional<PointD> aim;  // the face point it points at, with a table
+
+    bool operator==(const NeedleShows&) const = default;
 };
 
 struct StringShows {
     std::string text;
     double value;  // the callback's result
+
+    bool operator==(const StringShows&) const = default;
 };
 
 struct SliderShows {
     double x_value;
     double y_value;
     PointD offset;  // pixels right and down from the position
+
+    bool operator==(const SliderShows&) const = default;
 };
 
 struct IconShows {
     double value;
     int image;  // -1: hidden
     std::uint32_t bitmap_id;  // 0 while hidden
+
+    bool operator==(const IconShows&) const = default;
 };
 
 struct MovingImageShows {
@@ -72,6 +88,8 @@ struct MovingImageShows {
     double y_value;
     double x_travel;  // 0..1
     double y_travel;
+
+    bool operator==(const MovingImageShows&) const = default;
 };
 
 struct SpriteShows {
@@ -82,6 +100,8 @@ struct SpriteShows {
     double rotation_degrees;  // counterclockwise on the screen
     double texture_scale_x;
     double texture_scale_y;
+
+    bool operator==(const SpriteShows&) const = default;
 };
 
 using Shows = std::variant<StaticImageShows, NeedleShows, StringShows, SliderShows, IconShows,
@@ -95,10 +115,12 @@ enum FailureAction : std::uint32_t {
 };
 
 struct ElementState {
-    Element element;  // its fields at this frame, read after its value callbacks ran
-    int depth;        // 0 for the root
-    bool hidden;      // the hidden bit of the image flags
-    std::vector<frame::FailureBinding> failures;  // bindings whose failure is active
+    const Element& element;    // as read after the gauge's set-up
+    int depth;                 // 0 for the root
+    std::uint32_t image_flags;  // at this frame, read after its value callbacks ran
+    bool hidden;               // the hidden bit of the image flags
+    // Bindings whose failure is active: the host word of each is 1.
+    std::vector<frame::FailureBinding> failures;
     Shows shows;
 
     bool has_failure_action(std::uint32_t action) const;
@@ -126,12 +148,14 @@ private:
 // the needle points there: degrees, clockwise from straight up.
 void write_table_headings(ModuleSpace& space, const GaugeDescription& gauge);
 
-// Updates every element of the gauge whose root element is `root` and
-// returns what each shows, in drawing order. Runs the gauge's value
-// callbacks. `previous` is what the elements showed at the gauge's last
-// frame, kept by frozen elements.
-std::vector<ElementState> update_elements(ModuleSpace& space, Address root, const VariableStore& variables,
-                                          const std::set<std::uint32_t>& active_failures,
-                                          TextBuffers& buffers, const std::vector<ElementState>& previous);
+// The elements of a gauge before its first frame, in drawing order, each
+// referring to its element in `gauge`, which must outlive them.
+std::vector<ElementState> element_states(const GaugeDescription& gauge);
+
+// Updates every element of a gauge in place, in drawing order, running its
+// value callbacks. A frozen element keeps what it showed at its last frame.
+// The host word of a failure binding is written when its failure comes or goes.
+void update_elements(ModuleSpace& space, std::vector<ElementState>& states, const VariableStore& variables,
+                     const std::set<std::uint32_t>& active_failures, TextBuffers& buffers);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include "win32/environment.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -75,9 +77,15 @@ void PlacedGauge::reread()
     description_ = read_gauge(module_.space(), description_.address);
     mouse_ = MouseMap(description_.mouse_areas);
     write_table_headings(module_.space(), description_);
+    elements_ = element_states(description_);
 }
 
-Host::Host(TokenTable tokens) : variables_(tokens), services_(variables_) {}
+Host::Host(TokenTable tokens)
+    : main_window_(win32::environment().create_window(main_window_class, "gaugehost")),
+      variables_(tokens),
+      services_(variables_)
+{
+}
 
 Host::~Host()
 {
@@ -89,6 +97,7 @@ Host::~Host()
         }
     }
     for (const auto& module : modules_) variables_.forget(module->space());
+    win32::environment().destroy_window(main_window_);
 }
 
 const Module& Host::load(const std::string& path)
@@ -114,6 +123,7 @@ PlacedGauge& Host::place(const Module& module, std::string_view gauge_name, std:
                 if (gauge->lifecycle[step_2]) module.call_routine(gauge->lifecycle[step_2], 0);
             }
             send_service(placed, service_set_up, module.handle());
+            services_.forget(module.space());
             placed.reread();
         });
     } catch (const ModuleFault&) {
@@ -162,8 +172,7 @@ void Host::update(PlacedGauge& gauge)
     const Module& module = gauge.module();
     const bool forwards = description.version == 700;
     if (forwards && description.lifecycle[step_3]) module.call_routine(description.lifecycle[step_3]);
-    gauge.elements_ = update_elements(module.space(), description.root, variables_, failures_, gauge.buffers_,
-                                      gauge.elements_);
+    update_elements(module.space(), gauge.elements_, variables_, failures_, gauge.buffers_);
     if (forwards && description.lifecycle[step_4]) module.call_routine(description.lifecycle[step_4]);
     if (forwards && description.lifecycle[step_5]) module.call_routine(description.lifecycle[step_5], frames_);
 }

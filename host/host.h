@@ -8,6 +8,7 @@
 #include "host/mouse.h"
 #include "host/panel_services.h"
 #include "host/variable_store.h"
+#include "win32/caller.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
 
     const Module& module() const { return module_; }
     // The gauge's descriptors as they stood after its set-up (which may
-    // change its root bitmap, tooltips and fonts).
+    // change its root bitmap, tooltips and fonts): frames read no others.
     const GaugeDescription& description() const { return description_; }
     const std::string& name() const { return description_.name; }
     const MouseMap& mouse() const { return mouse_; }
@@ -47,7 +48,8 @@ private:
     friend class Host;
     // Points the shared descriptors at this placement before its code runs.
     void bind() const;
-    // Reads the descriptors again, after the set-up service.
+    // Reads the descriptors again, after the set-up service, and makes the
+    // element states that frames update.
     void reread();
 
     const Module& module_;
@@ -67,8 +69,13 @@ struct MouseOutcome {
 
 class Host {
 public:
+    // The simulator's main window, which the click sound player looks for:
+    // the class of the executable this host stands for, the Windows
+    // process's default executable path.
+    static constexpr const char* main_window_class = "FS98MAIN";
+
     // The tokens it keeps values for: those the gauges read, unless a test
-    // module reads others.
+    // module reads others. Opens its main window in the Windows process.
     explicit Host(TokenTable tokens = gauge_tokens());
     ~Host();
     Host(const Host&) = delete;
@@ -105,6 +112,7 @@ private:
     void send_service(PlacedGauge& gauge, std::uint32_t service, Address extra);
     void update(PlacedGauge& gauge);
 
+    const win32::Handle main_window_;
     VariableStore variables_;
     PanelServices services_;
     std::vector<std::unique_ptr<Module>> modules_;

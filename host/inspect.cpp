@@ -4,10 +4,13 @@
 #include "host/descriptors.h"
 #include "host/emulated/pe_image.h"
 #include "panel/parameter_text.h"
+#include "win32/caller.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -28,15 +31,16 @@ public:
 
     const RecordLayout& layout() const override { return frame::image32; }
 
-    void read(Address at, void* out, std::size_t size) const override
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
     {
         const std::span<const unsigned char> bytes = image_.bytes();
         const Address base = image_.preferred_base();
-        if (at < base || at - base > bytes.size() || size > bytes.size() - (at - base)) {
-            throw ModuleFault("address " + hex_address(at) + " lies outside the image");
-        }
-        std::memcpy(out, &bytes[at - base], size);
+        if (at < base || at - base >= bytes.size()) return {};
+        return bytes.subspan(at - base, std::min<std::size_t>(most, bytes.size() - (at - base)));
     }
+
+    // Nothing of a file read without loading it is written.
+    unsigned char* writable(Address, std::size_t) override { return nullptr; }
 
 private:
     const emulated::PeImage& image_;
@@ -50,6 +54,24 @@ std::vector<std::string> imported_dlls(const emulated::PeImage& image)
         if (dlls.empty() || dlls.back() != function.dll) dlls.push_back(function.dll);
     }
     return dlls;
+}
+
+// Each resource once, with its languages in the order the file lists them.
+std::vector<InspectedResource> resources(const emulated::PeImage& image)
+{
+    std::vector<InspectedResource> found;
+    for (const emulated::ImageResource& r : image.resources()) {
+        if (found.empty() || found.back().type != r.type || found.back().id != r.id) found.push_back({r.type, r.id, {}});
+        found.back().languages.push_back(r.language);
+    }
+    return found;
+}
+
+std::string type_name(std::uint32_t type)
+{
+    if (type == win32::resource_type_bitmap) return "bitmap";
+    if (type == win32::resource_type_wave) return "WAVE";
+    return "type " + std::to_string(type);
 }
 
 const char* kind_name(ElementKind kind)
@@ -122,6 +144,7 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
             .linkage = std::move(description.linkage),
             .gauges = std::move(description.gauges),
             .imports = imported_dlls(image),
+            .resources = resources(image),
             .record_sections = {},
             .read_only_records = {},
         };
@@ -147,6 +170,21 @@ std::string describe(const InspectedModule& module)
     out << "imports:";
     for (const std::string& dll : module.imports) out << ' ' << dll;
     out << '\n';
+    std::map<std::uint32_t, int> counts;  // by type
+    for (const InspectedResource& r : module.resources) ++counts[r.type];
+    out << "resources:" << (counts.empty() ? " none" : "");
+    const char* separator = " ";
+    for (const auto& [type, count] : counts) {
+        out << separator << count << " of type " << type_name(type);
+        separator = ", ";
+    }
+    out << '\n';
+    for (const InspectedResource& r : module.resources) {
+        if (r.languages.size() < 2) continue;
+        out << "  " << type_name(r.type) << ' ' << r.id << " in languages";
+        for (std::size_t i = 0; i < r.languages.size(); ++i) out << (i ? ", " : " ") << format("0x%04X", r.languages[i]);
+        out << '\n';
+    }
 
     out << "descriptor records by section:\n";
     for (std::size_t kind = 0; kind < descriptor_record_kinds; ++kind) {

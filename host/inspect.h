@@ -24,12 +24,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A resource by type and id, with every language the file holds it in.
+struct InspectedResource {
+    std::uint32_t type;  // a number, or win32::resource_type_wave for the type named "WAVE"
+    std::uint32_t id;
+    std::vector<std::uint16_t> languages;  // Windows language ids: 0x0409 US English
+};
+
 struct InspectedModule {
     bool linux_module = false;  // built for this machine; else a 32-bit Windows module
     std::uint32_t image_base;   // a Windows module's preferred base
     Linkage linkage;
     std::vector<GaugeDescription> gauges;
     std::vector<std::string> imports;  // DLL names as the file spells them
+    std::vector<InspectedResource> resources;  // in the order of the file's resource directory
     // Per kind of descriptor record: the sections that hold them, each with
     // how many records of the kind it holds.
     std::array<std::map<std::string, std::size_t>, descriptor_record_kinds> record_sections;

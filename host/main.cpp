@@ -120,6 +120,7 @@ struct RenderRequest {
     int width = 0;  // 0: the picture's own width
     std::string output;
     std::string folder;  // the simulator's folder; empty: a scratch folder
+    std::uint16_t language = win32::Environment::default_ui_language;  // the host's user interface language
 };
 
 // The named gauge of the first module that has one, placed with the text;
@@ -143,6 +144,7 @@ int render(const RenderRequest& request)
 {
     const FontCacheRelease release_font_caches_at_return;
     win32::environment().sandbox = simulator_folder(request.folder);
+    win32::environment().ui_language = request.language;
     host::Host host;
     host::set_demo_flight_state(host.variables());
     for (const std::string& setting : request.settings) host.variables().apply_setting(setting);
@@ -155,19 +157,25 @@ int render(const RenderRequest& request)
     }
     host.run_frame();
 
-    host::Renderer renderer;
-    const std::optional<int> width = request.width ? std::optional<int>(request.width) : std::nullopt;
-    host::Picture picture = request.gauge.empty() ? host::render_panel(placed, renderer)
-                                                  : renderer.render(*placed.front(), width);
-    if (request.gauge.empty() && width) picture = picture.scaled_to_width(*width);
-
     // By default the picture goes beside the program, like the modules.
     std::filesystem::path output = request.output;
     if (output.empty()) {
         output = std::filesystem::path(host::module_beside_program("x")).parent_path() /
                  ((request.gauge.empty() ? std::string("panel") : request.gauge) + ".png");
     }
-    picture.write_png(output.string());
+    host::Renderer renderer;
+    const std::optional<int> width = request.width ? std::optional<int>(request.width) : std::nullopt;
+    if (request.gauge.empty()) {
+        host::PanelWindow panel = host::demo_panel(placed, renderer);
+        panel.update();
+        if (width) {
+            panel.picture().scaled_to_width(*width).write_png(output.string());
+        } else {
+            panel.picture().write_png(output.string());
+        }
+    } else {
+        renderer.render(*placed.front(), width).write_png(output.string());
+    }
     std::printf("%s\n", std::filesystem::absolute(output).string().c_str());
     return 0;
 }
@@ -200,7 +208,7 @@ void print_findings(const host::Panel& panel, const std::vector<host::Finding>& 
 
 // "Main panel.png", "Radios (hidden).png": the window's name without the
 // characters a file name cannot hold, once in the folder.
-std::string picture_name(const host::PanelWindow& window, std::set<std::string>& taken)
+std::string picture_name(const host::ConfiguredWindow& window, std::set<std::string>& taken)
 {
     std::string name = window.name();
     for (char& c : name) {
@@ -226,7 +234,7 @@ int draw_panel(const PanelRequest& request)
                                : std::filesystem::path(request.output);
     std::filesystem::create_directories(output);
     std::set<std::string> taken;
-    for (const host::PanelWindow& window : panel.windows()) {
+    for (const host::ConfiguredWindow& window : panel.windows()) {
         if (!window.drawable()) continue;
         const std::filesystem::path path = output / picture_name(window, taken);
         host::draw_window(panel, window).write_png(path.string());
@@ -301,6 +309,9 @@ int main(int argc, char** argv)
     CLI::App* gauges_command = app.add_subcommand(
         "gauges", "list every gauge with its size, the host values it reads and its parameter text's keys");
     gauges_command->add_option("--module", listed_modules, "modules to list (default: those beside the program)");
+    render_command->add_option("--language", request.language,
+                               "the host's user interface language, a Windows language id: 0x0409 US English "
+                               "(default), 0x040C French");
 
     std::string inspected;
     CLI::App* inspect = app.add_subcommand("inspect", "describe a gauge module file without running it");

@@ -19,7 +19,8 @@ bool is_windows_module(const std::string& path)
 
 }  // namespace
 
-Module::Module(const std::string& path, PanelServices& services) : path_(path), emulated_(is_windows_module(path))
+Module::Module(const std::string& path, PanelServices& services)
+    : path_(path), emulated_(is_windows_module(path)), services_(services)
 {
     try {
         backend_ = emulated_ ? load_emulated_module(path) : load_native_module(path);
@@ -43,6 +44,7 @@ Module::Module(const std::string& path, PanelServices& services) : path_(path), 
 
 Module::~Module()
 {
+    services_.forget(*backend_);
     backend_->write_address(import_table_ + backend_->layout().import_entry.address, 0);
 }
 

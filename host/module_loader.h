@@ -64,6 +64,7 @@ public:
 private:
     std::string path_;
     bool emulated_ = false;
+    PanelServices& services_;
     std::unique_ptr<ModuleBackend> backend_;
     Address linkage_address_ = 0;
     Address import_table_ = 0;

@@ -8,6 +8,7 @@
 // names, whichever backend holds the module.
 
 #include "frame/layout.h"
+#include "win32/address_space.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,21 +20,11 @@
 
 namespace host {
 
-// An address in a module's own address space.
-using Address = std::uint64_t;
+using win32::Address;
+using win32::hex_address;
+using win32::ModuleFault;
 
 class PanelServices;
-
-// "0x62001230", for messages.
-std::string hex_address(Address at);
-
-// A call or memory access that went wrong inside a module, with a one-line
-// reason naming what went wrong ("callback 0x62001230 returned with 8 bytes
-// of arguments left on the stack: it seems to be cdecl, not stdcall").
-class ModuleFault : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Runs the host's write into one of the module's records; a fault names the
 // record that `record()` describes ("nonlinearity table entry 2 at 0x62001230").
@@ -46,34 +37,20 @@ template <typename Record, typename Write> void writing_record(Record record, Wr
     }
 }
 
-// Read-only access to a module's records: a loaded module, or a module file
-// read without loading it.
-class ModuleMemory {
+// A module's memory as the host reads it: a loaded module, or a module file
+// read without loading it. Its accesses (win32/address_space.h) throw
+// ModuleFault where the bytes are not the module's (a native module's
+// memory cannot be checked: its addresses are trusted).
+class ModuleMemory : public win32::AddressSpace {
 public:
-    virtual ~ModuleMemory() = default;
-
     // Where the module's records keep their fields.
     virtual const frame::RecordLayout& layout() const = 0;
 
-    // Throws ModuleFault when the bytes do not all lie in the module's memory
-    // (a native module's memory cannot be checked: its addresses are trusted).
-    virtual void read(Address at, void* out, std::size_t size) const = 0;
-
-    std::uint32_t read_u32(Address at) const;
-    std::int32_t read_i32(Address at) const;
-    double read_f64(Address at) const;
-    float read_f32(Address at) const;
-    Address read_address(Address at) const;  // an address field: layout().pointer bytes
-    // A zero-terminated text of at most `longest` characters; throws
-    // ModuleFault when no zero ends it within that.
-    std::string read_text(Address at, std::size_t longest) const;
+    std::size_t pointer_size() const final { return layout().pointer; }
 };
 
 class ModuleSpace : public ModuleMemory {
 public:
-    // Throws ModuleFault like read.
-    virtual void write(Address at, const void* in, std::size_t size) = 0;
-
     // Memory that the host owns and the module may read and write (text
     // buffers, parameter texts, host texts, click records), zero-filled.
     virtual Address allocate(std::size_t size) = 0;
@@ -88,10 +65,6 @@ public:
     // Module init and deinit (their result is 0) and the lifecycle routines.
     virtual std::uint32_t call_routine(Address routine) = 0;
     virtual std::uint32_t call_routine(Address routine, std::uint32_t argument) = 0;
-
-    void write_u32(Address at, std::uint32_t value);
-    void write_f64(Address at, double value);
-    void write_address(Address at, Address value);
 };
 
 // A loaded module: its memory and code, and what the loader found in it.

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <cstdlib>
@@ -107,31 +108,28 @@ public:
 
     const RecordLayout& layout() const override { return frame::native; }
 
-    void read(Address at, void* out, std::size_t size) const override
+    // The bytes are this process's own: each page they touch is tried under
+    // a fault guard, so that a bad address is a ModuleFault, as on the
+    // emulator, and not the end of the host.
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
     {
-        FaultGuard guard(FaultGuard::Leave::always, "read", at, path_);
-        if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
-            throw ModuleFault("read of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                              " outside the module's memory");
+        if (at == 0) return {};
+        if (most == std::string_view::npos) {
+            FaultGuard guard(FaultGuard::Leave::always, "read", at, path_);
+            if (sigsetjmp(guard.landing, 0) != 0) return {};
+            return win32::this_process_bytes(at, most);
         }
-        std::memcpy(out, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(at)), size);
+        return {pointer_to(at), tried_pages(at, most, false)};
     }
 
     // A write into the library's read-only memory is refused by name.
-    void write(Address at, const void* in, std::size_t size) override
+    unsigned char* writable(Address at, std::size_t size) override
     {
+        if (at == 0) return nullptr;
         for (const MemoryRange& range : read_only_) {
-            if (at < range.end && at + size > range.start) {
-                throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                                  " into read-only memory");
-            }
+            if (at < range.end && at + size > range.start) return nullptr;
         }
-        FaultGuard guard(FaultGuard::Leave::always, "write", at, path_);
-        if (at == 0 || sigsetjmp(guard.landing, 0) != 0) {
-            throw ModuleFault("write of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                              " outside the module's memory");
-        }
-        std::memcpy(reinterpret_cast<void*>(static_cast<std::uintptr_t>(at)), in, size);
+        return tried_pages(at, size, true) == size ? pointer_to(at) : nullptr;
     }
 
     Address allocate(std::size_t size) override
@@ -208,6 +206,30 @@ private:
         FaultGuard guard(FaultGuard::Leave::in_code, kind, at, path_, code_);
         if (sigsetjmp(guard.landing, 0) != 0) throw ModuleFault(std::string(kind) + " " + hex_address(at) + " " + guard.fault());
         return run();
+    }
+
+    static unsigned char* pointer_to(Address at)
+    {
+        return reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(at));
+    }
+
+    // How many of the `size` bytes at `at` lie in pages that can be read
+    // (and written back, when `writing`): each page is touched once under a
+    // fault guard.
+    std::size_t tried_pages(Address at, std::size_t size, bool writing) const
+    {
+        constexpr Address page = 4096;
+        const Address end = size > UINTPTR_MAX - at ? UINTPTR_MAX : at + size;
+        volatile Address reached = at;
+        FaultGuard guard(FaultGuard::Leave::always, writing ? "write" : "read", at, path_);
+        if (sigsetjmp(guard.landing, 0) != 0) return reached - at;
+        while (reached < end) {
+            volatile unsigned char* byte = pointer_to(reached);
+            const unsigned char value = *byte;
+            if (writing) *byte = value;
+            reached = std::min(end, (reached / page + 1) * page);
+        }
+        return size;
     }
 
     std::string path_;

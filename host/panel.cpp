@@ -63,12 +63,12 @@ int design_units(double size)
 
 }  // namespace
 
-std::string PanelWindow::name() const
+std::string ConfiguredWindow::name() const
 {
     return section->title.empty() ? section->section : section->title;
 }
 
-bool PanelWindow::drawable() const
+bool ConfiguredWindow::drawable() const
 {
     return section->size && section->size->width <= Renderer::largest_side &&
            section->size->height <= Renderer::largest_side;
@@ -115,7 +115,7 @@ Panel::Panel(PanelConfiguration configuration, const PanelOptions& options)
     for (const std::string& setting : options.settings) host_.variables().apply_setting(setting);
     windows_.reserve(configuration_.windows.size());
     for (const WindowSection& section : configuration_.windows) {
-        PanelWindow& window = windows_.emplace_back(PanelWindow{&section, section.visible, {}});
+        ConfiguredWindow& window = windows_.emplace_back(ConfiguredWindow{&section, section.visible, {}});
         if (section.size && !window.drawable()) {
             error(section.at, "[" + section.section + "] is larger than a picture of " +
                                   std::to_string(Renderer::largest_side) + " x " +
@@ -161,7 +161,7 @@ const Module* Panel::module_named(const Placement& placement, const PanelOptions
     return module;
 }
 
-void Panel::place(PanelWindow& window, const Placement& placement, const PanelOptions& options)
+void Panel::place(ConfiguredWindow& window, const Placement& placement, const PanelOptions& options)
 {
     const Module* module = module_named(placement, options);
     if (!module) return;
@@ -189,7 +189,7 @@ void Panel::place(PanelWindow& window, const Placement& placement, const PanelOp
                              {placement.position.x, placement.position.y, design_units(width), design_units(height)}});
 }
 
-void Panel::set_shown(PanelWindow& window, bool shown)
+void Panel::set_shown(ConfiguredWindow& window, bool shown)
 {
     if (window.shown == shown) return;
     window.shown = shown;
@@ -198,7 +198,7 @@ void Panel::set_shown(PanelWindow& window, bool shown)
 
 void Panel::show_windows(std::uint32_t ident, bool shown)
 {
-    for (PanelWindow& window : windows_) {
+    for (ConfiguredWindow& window : windows_) {
         if (window.section->ident == ident) set_shown(window, shown);
     }
     apply_window_events();
@@ -206,7 +206,7 @@ void Panel::show_windows(std::uint32_t ident, bool shown)
 
 void Panel::toggle_windows(std::uint32_t ident)
 {
-    for (PanelWindow& window : windows_) {
+    for (ConfiguredWindow& window : windows_) {
         if (window.section->ident == ident) set_shown(window, !window.shown);
     }
     apply_window_events();
@@ -224,7 +224,7 @@ void Panel::apply_window_events()
     events_seen_ = services.key_events().size();
     toggles_seen_ = services.window_toggles().size();
     for (const KeyEvent& event : events) {
-        for (PanelWindow& window : windows_) {
+        for (ConfiguredWindow& window : windows_) {
             if (window.section->ident != event.value) continue;
             if (event.id == open_window_event) set_shown(window, true);
             if (event.id == close_window_event) set_shown(window, false);
@@ -232,13 +232,13 @@ void Panel::apply_window_events()
         }
     }
     for (const std::uint32_t ident : toggles) {
-        for (PanelWindow& window : windows_) {
+        for (ConfiguredWindow& window : windows_) {
             if (window.section->ident == ident) set_shown(window, !window.shown);
         }
     }
 }
 
-bool Panel::click(PanelWindow& window, double x, double y, std::uint32_t action)
+bool Panel::click(ConfiguredWindow& window, double x, double y, std::uint32_t action)
 {
     for (auto gauge = window.gauges.rbegin(); gauge != window.gauges.rend(); ++gauge) {
         const frame::Box& box = gauge->box;

@@ -46,7 +46,7 @@ struct PanelGauge {
     frame::Box box;
 };
 
-struct PanelWindow {
+struct ConfiguredWindow {
     const WindowSection* section;
     bool shown;
     std::vector<PanelGauge> gauges;  // in placement order: each drawn over the ones before
@@ -72,8 +72,8 @@ public:
 
     Host& host() { return host_; }
     Renderer& renderer() { return renderer_; }
-    std::vector<PanelWindow>& windows() { return windows_; }
-    const std::vector<PanelWindow>& windows() const { return windows_; }
+    std::vector<ConfiguredWindow>& windows() { return windows_; }
+    const std::vector<ConfiguredWindow>& windows() const { return windows_; }
     // The modules the configuration names, by the name it gives them, and
     // the file each was found in.
     const std::vector<std::pair<std::string, const Module*>>& modules() const { return modules_; }
@@ -85,14 +85,14 @@ public:
     // A click at a point of a window, in design units: the topmost gauge
     // there gets it, and the panel windows that it opens, closes or
     // toggles change. False when no gauge is there.
-    bool click(PanelWindow& window, double x, double y, std::uint32_t action = frame::mouse_left_click);
+    bool click(ConfiguredWindow& window, double x, double y, std::uint32_t action = frame::mouse_left_click);
 
     void run_frame() { host_.run_frame(); }
 
 private:
     const Module* module_named(const Placement& placement, const PanelOptions& options);
-    void place(PanelWindow& window, const Placement& placement, const PanelOptions& options);
-    void set_shown(PanelWindow& window, bool shown);
+    void place(ConfiguredWindow& window, const Placement& placement, const PanelOptions& options);
+    void set_shown(ConfiguredWindow& window, bool shown);
     void apply_window_events();
     void error(SourcePlace at, std::string message);
 
@@ -102,7 +102,7 @@ private:
     Host host_;
     Renderer renderer_;
     std::vector<std::pair<std::string, const Module*>> modules_;  // null: not usable
-    std::vector<PanelWindow> windows_;
+    std::vector<ConfiguredWindow> windows_;
     std::size_t events_seen_ = 0;
     std::size_t toggles_seen_ = 0;
 };

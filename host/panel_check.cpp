@@ -102,7 +102,7 @@ public:
 
     std::vector<Finding> check()
     {
-        for (const PanelWindow& window : panel_.windows()) {
+        for (const ConfiguredWindow& window : panel_.windows()) {
             check_window(window);
             for (const PanelGauge& gauge : window.gauges) check_parameter_text(gauge);
         }
@@ -121,11 +121,11 @@ private:
 
     // --- Windows and placements ------------------------------------------------------
 
-    void check_window(const PanelWindow& window)
+    void check_window(const ConfiguredWindow& window)
     {
         const WindowSection& section = *window.section;
         if (section.ident) {
-            for (const PanelWindow& other : panel_.windows()) {
+            for (const ConfiguredWindow& other : panel_.windows()) {
                 if (&other == &window) break;
                 if (other.section->ident == section.ident) {
                     warning(section.ident_at, "[" + other.section->section + "] has ident " +
@@ -281,7 +281,7 @@ private:
             warning(place, written + ": a negative ident, which the button skips");
             return;
         }
-        const bool held = std::any_of(panel_.windows().begin(), panel_.windows().end(), [&](const PanelWindow& w) {
+        const bool held = std::any_of(panel_.windows().begin(), panel_.windows().end(), [&](const ConfiguredWindow& w) {
             return w.section->ident == std::uint32_t(ident);
         });
         if (!held) {
@@ -388,7 +388,7 @@ private:
     void check_shared_state()
     {
         std::map<std::string, std::pair<const PanelGauge*, SetUpState>> first_placed;
-        for (const PanelWindow& window : panel_.windows()) {
+        for (const ConfiguredWindow& window : panel_.windows()) {
             for (const PanelGauge& gauge : window.gauges) {
                 const SetUpState state = set_up_state(*gauge.gauge);
                 const auto [first, inserted] =

@@ -2,7 +2,7 @@
 
 namespace host {
 
-Picture draw_window(Panel& panel, const PanelWindow& window)
+Picture draw_window(Panel& panel, const ConfiguredWindow& window)
 {
     const frame::Size size = *window.section->size;
     Picture picture(size.width, size.height);

@@ -9,6 +9,6 @@
 namespace host {
 
 // The window must be drawable.
-Picture draw_window(Panel& panel, const PanelWindow& window);
+Picture draw_window(Panel& panel, const ConfiguredWindow& window);
 
 }  // namespace host

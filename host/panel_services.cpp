@@ -1,8 +1,7 @@
 #include "host/panel_services.h"
 
 #include "frame/services.h"
-
-#include <set>
+#include "host/descriptors.h"
 
 namespace host {
 namespace {
@@ -17,27 +16,6 @@ bool is_element_list_slot(std::uint32_t slot)
 bool element_list_slot_has_argument(std::uint32_t slot)
 {
     return slot == slot_element_list_step_2 || slot == slot_element_list_step_5;
-}
-
-// Number of elements reachable from a root through following lists.
-std::uint32_t count_elements(const ModuleSpace& space, Address root)
-{
-    const frame::RecordLayout& layout = space.layout();
-    std::set<Address> seen;
-    std::vector<Address> waiting = {root};
-    while (!waiting.empty()) {
-        const Address element = waiting.back();
-        waiting.pop_back();
-        if (element == 0 || !seen.insert(element).second) continue;
-        const Address following = space.read_address(element + layout.element.following);
-        if (following == 0) continue;
-        for (Address at = following;; at += layout.pointer) {
-            const Address next = space.read_address(at);
-            if (next == 0) break;
-            waiting.push_back(next);
-        }
-    }
-    return static_cast<std::uint32_t>(seen.size());
 }
 
 }  // namespace
@@ -90,7 +68,25 @@ std::uint32_t PanelServices::toggle_panel_window(std::uint32_t ident)
 std::uint32_t PanelServices::trigger_key_event(std::uint32_t event, std::uint32_t value)
 {
     key_events_.push_back({event, value});
+    for (const KeyEventEffect& effect : effects_of(event)) carry_out(effect, value);
     return 1;
+}
+
+void PanelServices::carry_out(const KeyEventEffect& effect, std::uint32_t value)
+{
+    switch (effect.change) {
+    case Change::opens_window:
+        panel_windows_[value] = true;
+        break;
+    case Change::closes_window:
+        panel_windows_[value] = false;
+        break;
+    case Change::toggles_window:
+        toggle_panel_window(value);
+        break;
+    default:
+        change_token(effect, value, variables_);
+    }
 }
 
 void PanelServices::lookup(ModuleSpace& caller, Address variable)
@@ -103,7 +99,17 @@ std::uint32_t PanelServices::element_list_step(ModuleSpace& caller, std::uint32_
                                                std::uint32_t argument)
 {
     element_list_calls_.push_back({slot, root, argument});
-    return count_elements(caller, root);
+    if (root == 0) return 0;
+    const std::pair<const ModuleSpace*, Address> key = {&caller, root};
+    if (const auto known = tree_sizes_.find(key); known != tree_sizes_.end()) return known->second;
+    const auto size = static_cast<std::uint32_t>(element_tree(caller, root).size());
+    tree_sizes_.emplace(key, size);
+    return size;
+}
+
+void PanelServices::forget(const ModuleSpace& space)
+{
+    std::erase_if(tree_sizes_, [&](const auto& entry) { return entry.first.first == &space; });
 }
 
 bool PanelServices::panel_window_shown(std::uint32_t ident) const

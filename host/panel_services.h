@@ -7,6 +7,7 @@
 // hands its call here with its arguments, whichever backend the calling
 // module runs on.
 
+#include "host/key_events.h"
 #include "host/module_space.h"
 #include "host/variable_store.h"
 
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace host {
-
-struct KeyEvent {
-    std::uint32_t id;
-    std::uint32_t value;
-    bool operator==(const KeyEvent&) const = default;
-};
 
 struct ElementListCall {
     std::uint32_t slot;
@@ -63,11 +58,17 @@ public:
     void clear_looked_up() { looked_up_.clear(); }
     void clear_element_list_calls() { element_list_calls_.clear(); }
 
-    // The host sends key events of mouse areas itself, as a module would.
+    // Records a key event and carries it out (host/key_events.h). The host
+    // sends the key events of mouse areas itself, as a module would.
     std::uint32_t trigger_key_event(std::uint32_t event, std::uint32_t value);
+
+    // Drops what the services keep of a module's descriptors: after a
+    // gauge's set-up, which may change them, and before the module unloads.
+    void forget(const ModuleSpace& space);
 
 private:
     std::uint32_t toggle_panel_window(std::uint32_t ident);
+    void carry_out(const KeyEventEffect& effect, std::uint32_t value);
     void lookup(ModuleSpace& caller, Address variable);
     std::uint32_t element_list_step(ModuleSpace& caller, std::uint32_t slot, Address root, std::uint32_t argument);
 
@@ -78,6 +79,9 @@ private:
     std::vector<ElementListCall> element_list_calls_;
     std::vector<std::uint32_t> faults_;
     std::set<std::uint32_t> looked_up_;
+    // The element count of each root an element-list service was asked
+    // about, by module: the tree is walked once.
+    std::map<std::pair<const ModuleSpace*, Address>, std::uint32_t> tree_sizes_;
 };
 
 }  // namespace host

@@ -85,12 +85,6 @@ void paint_image(cairo_t* cr, cairo_surface_t* image, double x, double y)
     cairo_paint(cr);
 }
 
-// Part of a line that one family draws.
-struct Run {
-    std::string text;  // UTF-8
-    std::string family;
-};
-
 void select_family(cairo_t* cr, std::string_view family, bool bold)
 {
     cairo_select_font_face(cr, std::string(family).c_str(), CAIRO_FONT_SLANT_NORMAL,
@@ -113,9 +107,9 @@ bool has_glyph(cairo_t* cr, std::string_view family, bool bold, const std::strin
 }
 
 // The line cut into runs of characters that one family draws.
-std::vector<Run> runs_of(cairo_t* cr, std::string_view latin1, const FontSubstitute& substitute, bool bold)
+std::vector<TextRun> runs_of(cairo_t* cr, std::string_view latin1, const FontSubstitute& substitute, bool bold)
 {
-    std::vector<Run> runs;
+    std::vector<TextRun> runs;
     for (const char c : latin1) {
         const std::string character = utf8_from_latin1(std::string_view(&c, 1));
         std::string_view family = substitute.family;
@@ -129,10 +123,10 @@ std::vector<Run> runs_of(cairo_t* cr, std::string_view latin1, const FontSubstit
     return runs;
 }
 
-double advance_of(cairo_t* cr, const std::vector<Run>& runs, bool bold)
+double advance_of(cairo_t* cr, const std::vector<TextRun>& runs, bool bold)
 {
     double advance = 0;
-    for (const Run& run : runs) {
+    for (const TextRun& run : runs) {
         select_family(cr, run.family, bold);
         cairo_text_extents_t extents;
         cairo_text_extents(cr, run.text.c_str(), &extents);
@@ -141,49 +135,29 @@ double advance_of(cairo_t* cr, const std::vector<Run>& runs, bool bold)
     return advance;
 }
 
-// The text centred on one line in the box, over its background colour
-// unless that is black on a transparent element. The size fills 80 % of the
-// box height, smaller when the line would not fit the box's width; the
-// baseline is the substitute family's, whichever family draws a character.
-void draw_string(cairo_t* cr, const Element& element, const std::string& text)
+// The text on one line in the box: the size fills 80 % of the box height,
+// smaller when the line would not fit the box's width; the baseline is the
+// substitute family's, whichever family draws a character. Measured on `cr`
+// as it will draw.
+TextLayout lay_out(cairo_t* cr, const StringFields& string, std::string_view text)
 {
-    const StringFields& string = element.as<StringFields>();
-    const Point position = element.position;
-    const Size box = string.box;
-    const std::uint32_t flags = element.image_flags;
-    const std::uint32_t background = string.background_colour;
-    if (box.width <= 0 || box.height <= 0) return;
-
-    cairo_save(cr);
-    cairo_rectangle(cr, position.x, position.y, box.width, box.height);
-    cairo_clip(cr);
-    if (!((flags & image_black_transparent) && (background & 0xFFFFFF) == 0)) {
-        set_colour_bgr(cr, background);
-        cairo_paint(cr);
-    }
-
     const FontSubstitute& substitute = substitute_for(string.font_face);
     const bool bold = font_for(string.font_face, string.font_weight).bold;
-    double size = std::min(box.height * 0.8, largest_font_pixels);
-    cairo_set_font_size(cr, size);
-    const std::vector<Run> runs = runs_of(cr, text, substitute, bold);
-    double advance = advance_of(cr, runs, bold);
-    if (advance > box.width) {
-        size *= box.width / advance;
-        cairo_set_font_size(cr, size);
-        advance = advance_of(cr, runs, bold);
+    TextLayout layout = {.size = std::min(string.box.height * 0.8, largest_font_pixels), .bold = bold};
+    cairo_set_font_size(cr, layout.size);
+    layout.runs = runs_of(cr, text, substitute, bold);
+    layout.advance = advance_of(cr, layout.runs, bold);
+    if (layout.advance > string.box.width) {
+        layout.size *= string.box.width / layout.advance;
+        cairo_set_font_size(cr, layout.size);
+        layout.advance = advance_of(cr, layout.runs, bold);
     }
     select_family(cr, substitute.family, bold);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
-    set_colour_bgr(cr, string.text_colour);
-    cairo_move_to(cr, position.x + (box.width - advance) / 2,
-                  position.y + (box.height + font.ascent - font.descent) / 2);
-    for (const Run& run : runs) {
-        select_family(cr, run.family, bold);
-        cairo_show_text(cr, run.text.c_str());
-    }
-    cairo_restore(cr);
+    layout.ascent = font.ascent;
+    layout.descent = font.descent;
+    return layout;
 }
 
 }  // namespace
@@ -308,7 +282,7 @@ cairo_surface_t* Renderer::image(const Module& module, std::uint32_t id, bool bl
 
 Size Renderer::gauge_size(const PlacedGauge& gauge)
 {
-    const std::uint32_t root_bitmap = read_element(gauge.module().space(), gauge.description().root).bitmap_id;
+    const std::uint32_t root_bitmap = gauge.description().elements.front().element.bitmap_id;
     if (cairo_surface_t* background = image(gauge.module(), root_bitmap, false)) {
         return {cairo_image_surface_get_width(background), cairo_image_surface_get_height(background)};
     }
@@ -349,9 +323,53 @@ Picture Renderer::render(const PlacedGauge& gauge, std::optional<int> width)
 
 void Renderer::draw(cairo_t* cr, const PlacedGauge& gauge)
 {
-    for (const ElementState& state : gauge.elements()) {
-        if (state.drawn()) draw_element(cr, gauge.module(), state);
+    draw(cr, gauge.module(), gauge.elements());
+}
+
+void Renderer::draw(cairo_t* cr, const Module& module, std::span<const ElementState> elements)
+{
+    for (const ElementState& state : elements) {
+        if (state.drawn()) draw_element(cr, module, state);
     }
+}
+
+const TextLayout& Renderer::text_layout(cairo_t* cr, const StringFields& string, const std::string& text)
+{
+    cairo_matrix_t scale;
+    cairo_get_matrix(cr, &scale);
+    TextKey key = {string.font_face, string.font_weight, string.box.width, string.box.height, text,
+                   scale.xx, scale.yx, scale.xy, scale.yy};
+    if (const auto known = text_layouts_.find(key); known != text_layouts_.end()) return known->second;
+    if (text_layouts_.size() == most_text_layouts) text_layouts_.clear();
+    return text_layouts_.emplace(std::move(key), lay_out(cr, string, text)).first->second;
+}
+
+// The text centred on one line in the box, over its background colour
+// unless that is black on a transparent element.
+void Renderer::draw_string(cairo_t* cr, const Element& element, std::uint32_t flags, const std::string& text)
+{
+    const StringFields& string = element.as<StringFields>();
+    const Point position = element.position;
+    const Size box = string.box;
+    if (box.width <= 0 || box.height <= 0) return;
+
+    cairo_save(cr);
+    cairo_rectangle(cr, position.x, position.y, box.width, box.height);
+    cairo_clip(cr);
+    if (!((flags & image_black_transparent) && (string.background_colour & 0xFFFFFF) == 0)) {
+        set_colour_bgr(cr, string.background_colour);
+        cairo_paint(cr);
+    }
+    const TextLayout& layout = text_layout(cr, string, text);
+    cairo_set_font_size(cr, layout.size);
+    set_colour_bgr(cr, string.text_colour);
+    cairo_move_to(cr, position.x + (box.width - layout.advance) / 2,
+                  position.y + (box.height + layout.ascent - layout.descent) / 2);
+    for (const TextRun& run : layout.runs) {
+        select_family(cr, run.family, layout.bold);
+        cairo_show_text(cr, run.text.c_str());
+    }
+    cairo_restore(cr);
 }
 
 void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementState& state)
@@ -359,7 +377,7 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
     const Element& element = state.element;
     const Point position = element.position;
     const Point pivot = element.pivot;
-    const bool transparent = (element.image_flags & image_black_transparent) != 0;
+    const bool transparent = (state.image_flags & image_black_transparent) != 0;
     cairo_surface_t* own = image(module, element.bitmap_id, transparent);
 
     cairo_save(cr);
@@ -375,7 +393,7 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
                 paint_image(cr, own, -pivot.x, -pivot.y);
             },
             [&](const StringShows& string) {
-                draw_string(cr, element, string.text);
+                draw_string(cr, element, state.image_flags, string.text);
             },
             [&](const SliderShows& slider) {
                 if (own) paint_image(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));

@@ -15,9 +15,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace host {
 
@@ -74,6 +76,22 @@ void release_font_caches();
 
 using BitmapLoader = std::function<std::optional<Bitmap>(const Module& module, std::uint32_t id)>;
 
+// Part of a line of text that one font family draws.
+struct TextRun {
+    std::string text;  // UTF-8
+    std::string family;
+};
+
+// How a string's text is set in its box.
+struct TextLayout {
+    double size;  // font pixels
+    bool bold;
+    std::vector<TextRun> runs;
+    double advance;  // the line's width
+    double ascent;   // of the face's own family, which sets the baseline
+    double descent;
+};
+
 // Keeps the images of the modules it has drawn: use one only while those
 // modules stay loaded.
 class Renderer {
@@ -94,14 +112,27 @@ public:
     // Draws the gauge's last frame on a context whose user space is the
     // gauge's own pixels.
     void draw(cairo_t* cr, const PlacedGauge& gauge);
+    // Draws some of a gauge's elements at their last frame, in order.
+    void draw(cairo_t* cr, const Module& module, std::span<const ElementState> elements);
 
 private:
-    // The bitmap as a Cairo image; null when the module lacks it.
+    // Layouts kept at most: a readout's changing texts would grow the cache
+    // without end, so it starts afresh instead.
+    static constexpr std::size_t most_text_layouts = 4096;
+    // The face, weight, box and text of a string, and the drawing's scale,
+    // which sets the fonts' metrics.
+    using TextKey = std::tuple<std::string, std::uint32_t, int, int, std::string, double, double, double, double>;
+
+    // The bitmap as a Cairo image, decoded once; null when the module lacks it.
     cairo_surface_t* image(const Module& module, std::uint32_t id, bool black_transparent);
     void draw_element(cairo_t* cr, const Module& module, const ElementState& state);
+    void draw_string(cairo_t* cr, const Element& element, std::uint32_t flags, const std::string& text);
+    // Worked out once per font, box, text and scale.
+    const TextLayout& text_layout(cairo_t* cr, const StringFields& string, const std::string& text);
 
     BitmapLoader loader_;
     std::map<std::tuple<const Module*, std::uint32_t, bool>, Surface> images_;
+    std::map<TextKey, TextLayout> text_layouts_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/render_panel.h"
 
 #include "host/gauge_parameters.h"
+#include "host/flight_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,8 @@ struct DemoValue {
 // Units are the host's: knots, feet, metres, metres per second, radians,
 // degrees; switches read 0 off and 1 on; handles 0 .. 16383; engine levers
 // 0 .. 1; rpm, pounds per square foot, degrees Rankine; tank quantities as
-// fractions of 8388608, a full tank. Level at 4,500 ft on the GPS leg's
-// track, 25 NM from the VOR ahead.
+// fractions of 8388608, a full tank. At 4,500 ft, turning gently right onto
+// the GPS leg's track, 25 NM from the VOR ahead.
 constexpr DemoValue cruise[] = {
     {.token = 1, .value = 1200},       // tick counter
     {.token = 10, .value = 0},         // panel lights
@@ -32,17 +33,8 @@ constexpr DemoValue cruise[] = {
     {.token = 14, .value = 0},         // landing lights
     {.token = 22, .value = 0},         // ADF card setting, deg
     {.token = 39, .value = 18},        // ADF bearing from the nose, deg
-    {.token = 61, .value = 105},       // indicated airspeed, kt
-    {.token = 65, .value = 65},        // vertical speed, m/s x 256 (50 ft/min)
-    {.token = 69, .value = 6},         // slip ball, host units
-    {.token = 70, .value = 40},        // rate of turn, x 256
-    {.token = 74, .value = 4520},      // indicated altitude, ft
     {.token = 75, .value = 1013.2},    // pressure setting, mb
     {.token = 76, .value = 29.92},     // pressure setting, inHg
-    {.token = 78, .value = 2},         // pitch, deg
-    {.token = 80, .value = 3},         // bank, deg
-    {.token = 83, .value = 64},        // magnetic heading, deg
-    {.token = 84, .value = 66},        // gyro heading, deg
     {.token = 85, .value = 0},         // gyro adjustment, host units
     {.token = 289, .value = 6291456},  // centre tank, 75 %
     {.token = 291, .value = 5033165},  // front tank, 60 %
@@ -88,6 +80,18 @@ constexpr DemoValue cruise[] = {
     {.token = 855, .value = 70},       // heading bug, deg
 };
 
+// The flight instruments' part: a coordinated turn of 8 degrees of bank,
+// the heading 2 degrees short of the desired track.
+constexpr double cruise_bank_right = 8;
+constexpr FlightState cruise_flight = {
+    .indicated_airspeed_knots = 105,
+    .true_airspeed_knots = 112,
+    .altitude_feet = 4520,
+    .vertical_speed_feet_per_minute = 50,
+    .pitch_degrees = 2,
+    .heading_degrees = 66,
+};
+
 // Tokens the host keeps as unsigned 32-bit integers.
 struct DemoInteger {
     std::uint32_t token;
@@ -122,6 +126,7 @@ std::vector<std::string> demo_modules()
 void set_demo_flight_state(VariableStore& variables)
 {
     for (const DemoValue& value : cruise) variables.set(value.token, value.value);
+    set_flight_state(variables, coordinated_turn(cruise_flight, cruise_bank_right));
     for (const DemoInteger& value : cruise_integers) variables.set_integer(value.token, value.value);
     variables.set_text(next_waypoint, next_waypoint_ident);
 }
@@ -144,7 +149,7 @@ std::vector<const PlacedGauge*> place_demo_gauges(Host& host, const std::vector<
     return placed;
 }
 
-Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer)
+PanelWindow demo_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer)
 {
     // Each gauge takes a cell as wide as the gauge or its name, whichever is
     // wider, so that the names of small gauges side by side stay apart.
@@ -179,18 +184,13 @@ Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& re
     cairo_destroy(measure);
     const int height = y + row_height + label_height + margin;
 
-    Picture panel(std::clamp(width, 1, Renderer::largest_side), std::clamp(height, 1, Renderer::largest_side));
-    cairo_t* cr = cairo_create(panel.surface());
+    // The backdrop: the panel's colour and each gauge's name.
+    Picture backdrop(std::clamp(width, 1, Renderer::largest_side), std::clamp(height, 1, Renderer::largest_side));
+    cairo_t* cr = cairo_create(backdrop.surface());
     cairo_set_source_rgb(cr, 0.20, 0.21, 0.23);
     cairo_paint(cr);
     set_label_font(cr);
     for (const Spot& spot : spots) {
-        const int gauge_x = spot.x + (spot.cell_width - spot.size.width) / 2;
-        cairo_save(cr);
-        cairo_translate(cr, gauge_x, spot.y);
-        renderer.draw(cr, *spot.gauge);
-        cairo_restore(cr);
-
         cairo_text_extents_t extents;
         cairo_text_extents(cr, spot.name.c_str(), &extents);
         cairo_set_source_rgb(cr, 0.78, 0.79, 0.80);
@@ -198,7 +198,13 @@ Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& re
         cairo_show_text(cr, spot.name.c_str());
     }
     cairo_destroy(cr);
-    return panel;
+
+    PanelWindow window(renderer, std::move(backdrop));
+    for (const Spot& spot : spots) {
+        const int gauge_x = spot.x + (spot.cell_width - spot.size.width) / 2;
+        window.place(*spot.gauge, {gauge_x, spot.y, spot.size.width, spot.size.height});
+    }
+    return window;
 }
 
 }  // namespace host

@@ -1,9 +1,9 @@
 #pragma once
 
 // The demonstration panel: every gauge of the given modules, placed side by
-// side at a built-in flight state and drawn as one picture.
+// side at a built-in flight state in one panel window.
 
-#include "host/render.h"
+#include "host/panel_window.h"
 
 #include <string>
 #include <string_view>
@@ -25,8 +25,9 @@ std::string demo_parameter_text(std::string_view gauge);
 // its demonstration parameter text.
 std::vector<const PlacedGauge*> place_demo_gauges(Host& host, const std::vector<std::string>& modules);
 
-// Draws every gauge that the host has placed, in rows, each with its name
-// below it, on a panel-coloured background.
-Picture render_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer);
+// The window of the demonstration panel: the gauges in rows, each at its
+// own size with its name below it, on a panel-coloured backdrop. Nothing is
+// drawn until its first update.
+PanelWindow demo_panel(const std::vector<const PlacedGauge*>& gauges, Renderer& renderer);
 
 }  // namespace host

@@ -9,6 +9,9 @@ namespace {
 constexpr TokenKind number = TokenKind::number;
 constexpr TokenKind whole = TokenKind::whole;
 constexpr TokenKind text = TokenKind::text;
+constexpr Between steps = Between::steps;
+constexpr Between around_degrees = Between::around_degrees;
+constexpr Between around_radians = Between::around_radians;
 
 // By instrument family, in the order their gauges list them; a token that
 // several families read stands where it is first read.
@@ -17,13 +20,13 @@ constexpr Token gauge_token_rows[] = {
     {1, number, "tick counter", "host ticks", {"gpsro"}},
     {832, number, "GPS ground speed", "metres per second", {"gpsro"}},
     {835, number, "distance to the active waypoint", "metres", {"gpsro"}},
-    {836, number, "bearing to the active waypoint", "radians", {"gpsro"}},
+    {836, number, "bearing to the active waypoint", "radians", {"gpsro"}, around_radians},
     {837, number, "cross-track error", "metres; positive: the aircraft must steer right to regain the course",
      {"gpsro"}},
     {839, text, "next waypoint identifier", "the waypoint's name", {"gpsro"}},
-    {847, number, "desired track", "degrees", {"gpsro"}},
+    {847, number, "desired track", "degrees", {"gpsro"}, around_degrees},
     {848, number, "navigation source", "exactly 1: the GPS drives the navigation display; else the radio",
-     {"gpsro"}},
+     {"gpsro"}, steps},
 
     // Airspeed indicators
     {61, number, "indicated airspeed", "knots", {"Airspeed_Kts", "Airspeed_Mph"}},
@@ -34,36 +37,37 @@ constexpr Token gauge_token_rows[] = {
     {76, number, "pressure setting in inches", "inches of mercury", {"Altimeter"}},
 
     // Attitude indicator
-    {78, number, "pitch", "degrees", {"Attitude"}},
-    {80, number, "bank", "degrees", {"Attitude"}},
+    {78, number, "pitch", "degrees; positive: nose up", {"Attitude"}},
+    {80, number, "bank", "degrees; positive: left wing down, the horizon turning clockwise", {"Attitude"}},
     {612, number, "miniature aircraft height", "host units; positive raises the symbol 0.2 pixel per unit",
      {"Attitude"}},
 
     // Turn coordinator and vertical speed indicator
     {69, number, "slip ball position", "host units; positive moves the ball right 0.5 pixel per unit",
      {"Turn_Coordinator"}},
-    {70, number, "rate of turn", "host units, 256 per 10 degrees of the needle; positive turns it right",
+    {70, number, "rate of turn",
+     "host units, 256 per degree a second (10 degrees of the needle); positive: turning right",
      {"Turn_Coordinator"}},
-    {65, number, "vertical speed", "metres per second times 256", {"Vertical_Speed"}},
+    {65, number, "vertical speed", "metres per second times 256; positive: climbing", {"Vertical_Speed"}},
 
     // Heading instruments
-    {84, number, "gyro heading", "degrees, 0 to 360", {"Directionnal_Gyro", "Gyro_Compass", "RMI"}},
+    {84, number, "gyro heading", "degrees, 0 to 360", {"Directionnal_Gyro", "Gyro_Compass", "RMI"}, around_degrees},
     {85, number, "gyro adjustment", "host units; 65536/6 turn a knob half a turn",
      {"Directionnal_Gyro", "Gyro_Compass"}},
-    {855, number, "heading bug setting", "degrees", {"Directionnal_Gyro"}},
-    {83, number, "magnetic compass heading", "degrees, 0 to 360", {"Magnetic_Compass"}},
+    {855, number, "heading bug setting", "degrees", {"Directionnal_Gyro"}, around_degrees},
+    {83, number, "magnetic compass heading", "degrees, 0 to 360", {"Magnetic_Compass"}, around_degrees},
 
     // Radio navigation indicators
     {849, number, "course deviation", "full scale -1 to +1; rising swings the needle's lower end right",
      {"VOR1_Indicator"}},
     {850, number, "glide slope deviation", "full scale -1 to +1; -1 swings the needle up, +1 down",
      {"VOR1_Indicator"}},
-    {852, number, "glide slope flag", "image of the flag, 0 or 1", {"VOR1_Indicator"}},
-    {853, number, "navigation flag", "image of the flag, 0 or 1", {"VOR1_Indicator"}},
-    {854, number, "selected course", "degrees", {"VOR1_Indicator"}},
-    {22, number, "ADF card setting", "degrees", {"ADF_Indicator"}},
-    {39, number, "ADF bearing", "degrees from the nose, clockwise", {"ADF_Indicator", "RMI"}},
-    {550, number, "narrow pointer bearing", "degrees from the nose, clockwise", {"RMI"}},
+    {852, number, "glide slope flag", "image of the flag, 0 or 1", {"VOR1_Indicator"}, steps},
+    {853, number, "navigation flag", "image of the flag, 0 or 1", {"VOR1_Indicator"}, steps},
+    {854, number, "selected course", "degrees", {"VOR1_Indicator"}, around_degrees},
+    {22, number, "ADF card setting", "degrees", {"ADF_Indicator"}, around_degrees},
+    {39, number, "ADF bearing", "degrees from the nose, clockwise", {"ADF_Indicator", "RMI"}, around_degrees},
+    {550, number, "narrow pointer bearing", "degrees from the nose, clockwise", {"RMI"}, around_degrees},
     {46, whole, "navigation flags", "bit 7 (0x80) set parks the RMI's narrow pointer", {"RMI"}},
 
     // Distance readout
@@ -91,25 +95,25 @@ constexpr Token gauge_token_rows[] = {
     {751, number, "electrical load current", "amperes", {"Ammeter"}},
     {753, number, "electrical system voltage", "volts", {"Voltmeter"}},
     {353, number, "suction", "the face's units, 0 to 10", {"Suction_Indicator"}},
-    {67, number, "stall warning", "greater than 0 while the warning is on", {"Stall_Warning_Light"}},
+    {67, number, "stall warning", "greater than 0 while the warning is on", {"Stall_Warning_Light"}, steps},
 
     // Hour meter
     {607, number, "engine running time", "seconds", {"Hourmeter"}},
 
     // Toggle switches
-    {740, number, "avionics master switch", "0 off, 1 on", {"Avionics_Switch"}},
-    {368, number, "beacon lights", "0 off, 1 on", {"Beacon_Lights_Switch"}},
-    {14, number, "landing lights", "0 off, 1 on", {"Landing_Lights_Switch"}},
-    {619, number, "navigation lights", "0 off, 1 on", {"Nav_Lights_Switch"}},
-    {10, number, "panel lights", "0 off, 1 on", {"Panel_Lights_Switch"}},
-    {13, number, "pitot heat", "0 off, 1 on", {"Pitot_Heat"}},
-    {11, number, "strobe lights", "0 off, 1 on", {"Strobe_Lights_Switch"}},
-    {364, number, "battery switch", "0 off, 1 on", {"Battery_Switch"}},
-    {401, number, "starter", "0 off, 1 on", {"Starter_Switch"}},
+    {740, number, "avionics master switch", "0 off, 1 on", {"Avionics_Switch"}, steps},
+    {368, number, "beacon lights", "0 off, 1 on", {"Beacon_Lights_Switch"}, steps},
+    {14, number, "landing lights", "0 off, 1 on", {"Landing_Lights_Switch"}, steps},
+    {619, number, "navigation lights", "0 off, 1 on", {"Nav_Lights_Switch"}, steps},
+    {10, number, "panel lights", "0 off, 1 on", {"Panel_Lights_Switch"}, steps},
+    {13, number, "pitot heat", "0 off, 1 on", {"Pitot_Heat"}, steps},
+    {11, number, "strobe lights", "0 off, 1 on", {"Strobe_Lights_Switch"}, steps},
+    {364, number, "battery switch", "0 off, 1 on", {"Battery_Switch"}, steps},
+    {401, number, "starter", "0 off, 1 on", {"Starter_Switch"}, steps},
 
     // Selectors and levers
-    {399, number, "left magneto", "0 off, 1 on", {"Magnetos_Switch"}},
-    {400, number, "right magneto", "0 off, 1 on", {"Magnetos_Switch"}},
+    {399, number, "left magneto", "0 off, 1 on", {"Magnetos_Switch"}, steps},
+    {400, number, "right magneto", "0 off, 1 on", {"Magnetos_Switch"}, steps},
     {329, number, "flap handle position", "0 up to 16383 full flap", {"Flaps"}},
     {331, number, "wheels handle position", "0 up to 16383 down", {"Landing_Gear"}},
     {558, number, "throttle lever", "fraction of full travel, 0 to 1", {"Thrust_Controls"}},

@@ -28,12 +28,22 @@ enum class TokenKind {
 // number or a text, as the token's kind says.
 using HostValue = std::variant<double, std::uint32_t, std::string>;
 
+// How a number goes from one sample of a flight recording to the next;
+// whole numbers and texts always step.
+enum class Between {
+    linear,
+    steps,           // it holds until the next sample: a switch, a flag
+    around_degrees,  // the short way round, within 0 to 360: a heading, a bearing
+    around_radians,  // the same within 0 to 2 pi
+};
+
 struct Token {
     std::uint32_t number;
     TokenKind kind;
     std::string_view name;  // "indicated airspeed"
     std::string_view unit;  // with its sign: "metres; positive: steer right to regain the course"
     std::array<std::string_view, 3> read_by;  // gauge names; the unused end is empty
+    Between between = Between::linear;
 };
 
 // A bad token number or a value of the wrong kind, in one line that names

@@ -1,5 +1,8 @@
 #include "host/variable_store.h"
 
+#include <array>
+#include <cstring>
+
 namespace host {
 
 namespace {
@@ -37,32 +40,39 @@ void VariableStore::fill(ModuleSpace& space, Address variable, bool zeroed) cons
 
 // The host's fields keep the form of the value (0 none, then the order of
 // HostValue's forms from 1), how often the record was looked up, and the
-// value it held before this lookup, by which a change shows.
+// value it held before this lookup, by which a change shows. The record is
+// read and written whole, once each.
 void VariableStore::write_value(ModuleSpace& space, Address variable, bool zeroed) const
 {
     const frame::RecordLayout::Variable& fields = space.layout().variable;
-    const Address value_field = variable + fields.value;
-    std::uint64_t before = 0;
-    space.read(value_field, &before, sizeof before);
-    const std::uint32_t lookups = space.read_u32(variable + fields.host_fields + 4) + 1;
-    const std::uint64_t nothing = 0;
-    space.write(value_field, &nothing, sizeof nothing);
+    std::array<unsigned char, largest_variable> record;
+    space.read(variable, record.data(), fields.size);
+    auto field = [&](std::size_t offset) { return record.data() + offset; };
 
-    const std::uint32_t token = space.read_u32(variable + fields.token);
+    std::memcpy(field(fields.host_field), field(fields.value), 8);
+    std::memset(field(fields.value), 0, 8);
+    std::uint32_t token, lookups;
+    std::memcpy(&token, field(fields.token), 4);
+    std::memcpy(&lookups, field(fields.host_fields + 4), 4);
+    ++lookups;
     const auto found = token == 0 ? values_.end() : values_.find(token);
     const std::uint32_t form = found == values_.end() ? 0 : static_cast<std::uint32_t>(found->second.index()) + 1;
-    const std::uint32_t host_fields[] = {form, lookups};
-    space.write(variable + fields.host_fields, host_fields, sizeof host_fields);
-    space.write(variable + fields.host_field, &before, sizeof before);
-    if (form == 0) return;
-    const HostValue& value = found->second;
-    if (const auto* number = std::get_if<double>(&value)) {
-        space.write_f64(value_field, zeroed ? 0.0 : *number);
-    } else if (const auto* integer = std::get_if<std::uint32_t>(&value)) {
-        space.write_u32(value_field, zeroed ? 0 : *integer);
-    } else {
-        space.write_address(value_field, text_in(space, zeroed ? std::string() : std::get<std::string>(value)));
+    std::memcpy(field(fields.host_fields), &form, 4);
+    std::memcpy(field(fields.host_fields + 4), &lookups, 4);
+    if (form != 0) {
+        const HostValue& value = found->second;
+        if (const auto* number = std::get_if<double>(&value)) {
+            const double shown = zeroed ? 0.0 : *number;
+            std::memcpy(field(fields.value), &shown, sizeof shown);
+        } else if (const auto* integer = std::get_if<std::uint32_t>(&value)) {
+            const std::uint32_t shown = zeroed ? 0 : *integer;
+            std::memcpy(field(fields.value), &shown, sizeof shown);
+        } else {
+            const Address text = text_in(space, zeroed ? std::string() : std::get<std::string>(value));
+            std::memcpy(field(fields.value), &text, space.layout().pointer);
+        }
     }
+    space.write(variable, record.data(), fields.size);
 }
 
 double VariableStore::number(std::uint32_t token) const
@@ -72,6 +82,12 @@ double VariableStore::number(std::uint32_t token) const
     if (const auto* number = std::get_if<double>(&found->second)) return *number;
     if (const auto* integer = std::get_if<std::uint32_t>(&found->second)) return *integer;
     return 0.0;
+}
+
+const HostValue* VariableStore::value(std::uint32_t token) const
+{
+    const auto found = values_.find(token);
+    return found == values_.end() ? nullptr : &found->second;
 }
 
 void VariableStore::forget(const ModuleSpace& space)

@@ -42,11 +42,17 @@ public:
     // The value as a number, for elements without a value callback: integers
     // convert, texts read as 0.
     double number(std::uint32_t token) const;
+    // The value in the token's kind; null while it has none.
+    const HostValue* value(std::uint32_t token) const;
 
     // Drops the texts kept in a module's memory; call before it unloads.
     void forget(const ModuleSpace& space);
 
 private:
+    // Bytes of a module variable record in either build.
+    static constexpr std::size_t largest_variable = 64;
+    static_assert(frame::image32.variable.size <= largest_variable && frame::native.variable.size <= largest_variable);
+
     void write_value(ModuleSpace& space, Address variable, bool zeroed) const;
     Address text_in(ModuleSpace& space, const std::string& text) const;
 

@@ -4,6 +4,8 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/dial.h"
+
 using namespace frame;
 
 namespace {
@@ -23,89 +25,26 @@ MouseArea airspeed_mouse[] = {
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},
 };
 
-// --- Airspeed_Kts ----------------------------------------------------------
+// Both dials: their own face and table under the one needle and cover.
+constexpr Dial<1> airspeed_dial(Gauge<800>& gauge, Dial<1>& self, std::uint32_t face,
+                                std::span<NonlinearityEntry> table)
+{
+    return dial(gauge, self, {
+        .face = face,
+        .needles = {{
+            .bitmap = bitmap::airspeed_needle,
+            .position = airspeed_needle_position,
+            .pivot = airspeed_needle_pivot,
+            .token = indicated_airspeed_knots,
+            .table = table,
+            .failures = needle_failures,
+        }},
+        .cover = bitmap::airspeed_cover,
+    });
+}
 
-StaticImage kts_cover = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::airspeed_cover,
-        .position = {0, 0},
-        .owner = &airspeed_kts_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* kts_after_needle[] = {&kts_cover.header, nullptr};
-
-Needle kts_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::airspeed_needle,
-        .position = airspeed_needle_position,
-        .pivot = {15, 11},
-        .owner = &airspeed_kts_gauge.header,
-        .following = kts_after_needle,
-        .failures = needle_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = indicated_airspeed_knots},
-    .table = airspeed_knots_dial,
-    .table_entries = std::size(airspeed_knots_dial),
-};
-ElementHeader* kts_after_face[] = {&kts_needle.header, nullptr};
-
-StaticImage kts_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::airspeed_kts_face,
-        .position = {0, 0},
-        .owner = &airspeed_kts_gauge.header,
-        .following = kts_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* kts_root[] = {&kts_face.header};
-
-// --- Airspeed_Mph ----------------------------------------------------------
-
-StaticImage mph_cover = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::airspeed_cover,
-        .position = {0, 0},
-        .owner = &airspeed_mph_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* mph_after_needle[] = {&mph_cover.header, nullptr};
-
-Needle mph_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::airspeed_needle,
-        .position = airspeed_needle_position,
-        .pivot = {15, 11},
-        .owner = &airspeed_mph_gauge.header,
-        .following = mph_after_needle,
-        .failures = needle_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = indicated_airspeed_knots},
-    .table = airspeed_mph_dial,
-    .table_entries = std::size(airspeed_mph_dial),
-};
-ElementHeader* mph_after_face[] = {&mph_needle.header, nullptr};
-
-StaticImage mph_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::airspeed_mph_face,
-        .position = {0, 0},
-        .owner = &airspeed_mph_gauge.header,
-        .following = mph_after_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* mph_root[] = {&mph_face.header};
+constinit Dial<1> kts = airspeed_dial(airspeed_kts_gauge, kts, bitmap::airspeed_kts_face, airspeed_knots_dial);
+constinit Dial<1> mph = airspeed_dial(airspeed_mph_gauge, mph, bitmap::airspeed_mph_face, airspeed_mph_dial);
 
 }  // namespace
 
@@ -113,7 +52,7 @@ Gauge<800> airspeed_kts_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Airspeed_Kts">.text,
-        .root = kts_root,
+        .root = kts.root,
         .default_width_mm = 100,
         .mouse_areas = airspeed_mouse,
     },
@@ -123,7 +62,7 @@ Gauge<800> airspeed_mph_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Airspeed_Mph">.text,
-        .root = mph_root,
+        .root = mph.root,
         .default_width_mm = 100,
         .mouse_areas = airspeed_mouse,
     },

@@ -8,8 +8,12 @@
 
 extern frame::Gauge<800> altimeter_gauge;
 
-// The three pointers turn about this face pixel.
+// The three pointers turn about this face pixel, each about a pixel of its
+// own bitmap (painted pointing right from there).
 inline constexpr frame::Point altimeter_pointer_position = {141, 140};
+inline constexpr frame::Point altimeter_hundreds_pivot = {12, 15};
+inline constexpr frame::Point altimeter_thousands_pivot = {0, 17};
+inline constexpr frame::Point altimeter_ten_thousands_pivot = {56, 59};
 
 // Half a turn per table span, and on at the same rate past it.
 // x, y in face pixels; value in feet.
@@ -26,8 +30,10 @@ inline frame::NonlinearityEntry altimeter_hundreds_table[] = {
     {.point = {141, 190}, .value = 500},
 };
 
-// The setting knob turns about this face pixel, half a turn per 57 mb.
+// The setting knob turns about this face pixel, and about the middle of its
+// bitmap, half a turn per 57 mb.
 inline constexpr frame::Point altimeter_knob_position = {33, 246};
+inline constexpr frame::Point altimeter_knob_pivot = {28, 28};
 // x, y in face pixels; value in millibars.
 inline frame::NonlinearityEntry altimeter_knob_table[] = {
     {.point = {61, 246}, .value = 1013},

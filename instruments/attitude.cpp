@@ -72,7 +72,7 @@ Needle bank_pointer = {
         .kind = ElementKind::needle,
         .bitmap_id = bitmap::attitude_bank_pointer,
         .position = attitude_bank_position,
-        .pivot = {95, 5},
+        .pivot = attitude_bank_pointer_pivot,
         .owner = &attitude_gauge.header,
         .following = after_bank_pointer,
         .failures = gyro_failures,
@@ -117,14 +117,26 @@ StaticImage face = {
 };
 ElementHeader* attitude_root[] = {&face.header};
 
+constexpr Box left_half(Box box)
+{
+    return {box.x, box.y, box.width / 2, box.height};
+}
+
+constexpr Box right_half(Box box)
+{
+    return {box.x + box.width / 2, box.y, box.width - box.width / 2, box.height};
+}
+
 // Boxes are x, y, width, height on the gauge.
 MouseArea attitude_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = attitude_tooltip},
-    {.kind = AreaKind::child, .box = {216, 216, 40, 40}, .cursor = cursor_hand, .click_mask = button_click,
+    {.kind = AreaKind::child, .box = attitude_caging_knob, .cursor = cursor_hand, .click_mask = button_click,
      .key_event = bezel_knob_event},
-    {.kind = AreaKind::child, .box = {110, 244, 15, 30}, .cursor = cursor_down_arrow, .click_mask = stepping_click,
+    {.kind = AreaKind::child, .box = left_half(attitude_symbol_knob), .cursor = cursor_down_arrow,
+     .click_mask = stepping_click,
      .key_event = symbol_lower_event},
-    {.kind = AreaKind::child, .box = {125, 244, 15, 30}, .cursor = cursor_up_arrow, .click_mask = stepping_click,
+    {.kind = AreaKind::child, .box = right_half(attitude_symbol_knob), .cursor = cursor_up_arrow,
+     .click_mask = stepping_click,
      .key_event = symbol_raise_event},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},

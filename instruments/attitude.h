@@ -20,8 +20,16 @@ inline constexpr float attitude_card_height_scale = 0.8f;
 // away from the pivot, so it points opposite to the table's direction:
 // straight up at bank 0.
 inline constexpr frame::Point attitude_bank_position = {125, 125};
+inline constexpr frame::Point attitude_bank_pointer_pivot = {95, 5};  // in its bitmap, at the right end
 // x, y in face pixels; value in degrees of bank.
 inline frame::NonlinearityEntry attitude_bank_table[] = {
     {.point = {175, 125}, .value = -90},
     {.point = {75, 125}, .value = 90},
 };
+
+// The two knobs on the bezel, as their click areas cover them: the caging
+// knob in the corner and the miniature aircraft's knob below, whose left
+// half lowers the aircraft and right half raises it. x, y, width, height on
+// the gauge.
+inline constexpr frame::Box attitude_caging_knob = {216, 216, 40, 40};
+inline constexpr frame::Box attitude_symbol_knob = {110, 244, 30, 30};

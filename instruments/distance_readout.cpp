@@ -173,7 +173,7 @@ Icon selector = {
     .header = {
         .kind = ElementKind::icon,
         .bitmap_id = bitmap::distance_selector,
-        .position = distance_selector_position,
+        .position = {distance_selector.x, distance_selector.y},
         .owner = &distance_readout_gauge.header,
         .image_flags = 0x3,
     },
@@ -209,8 +209,8 @@ ElementHeader* readout_root[] = {&face.header};
 // Boxes are x, y, width, height; a child's box is relative to its parent's.
 MouseArea readout_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = readout_tooltip},
-    {.kind = AreaKind::parent, .box = {51, 37, 15, 15}, .cursor = cursor_none, .tooltip_id = selector_tooltip},
-    {.kind = AreaKind::child, .box = {0, 0, 15, 15}, .cursor = cursor_hand, .click_mask = button_click,
+    {.kind = AreaKind::parent, .box = distance_selector, .cursor = cursor_none, .tooltip_id = selector_tooltip},
+    {.kind = AreaKind::child, .box = {0, 0, distance_selector.width, distance_selector.height}, .cursor = cursor_hand, .click_mask = button_click,
      .key_event = source_switch_event},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},

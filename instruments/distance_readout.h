@@ -11,4 +11,6 @@ extern frame::Gauge<800> distance_readout_gauge;
 // the face: x, y, width, height in face pixels.
 inline constexpr frame::Box distance_display = {14, 9, 88, 24};
 
-inline constexpr frame::Point distance_selector_position = {51, 37};
+// The radio selector's knob: where its 15 x 15 bitmap lies on the face,
+// which is also where it answers a click.
+inline constexpr frame::Box distance_selector = {51, 37, 15, 15};

@@ -24,8 +24,10 @@ inline constexpr frame::Point gyro_card_window = {15, 17};
 // it rides on the card's rim, at the top when the bug equals the heading.
 inline constexpr frame::Point gyro_bug_pivot = {12, 130};
 
-// Knobs: half a turn per table span, and on at the same rate past it.
-// x, y in face pixels; value in the host's adjustment units, or degrees of bug.
+// Knobs: half a turn per table span, and on at the same rate past it, each
+// about the middle of its bitmap. x, y in face pixels; value in the host's
+// adjustment units, or degrees of bug.
+inline constexpr frame::Point gyro_knob_pivot = {24, 24};  // both knobs
 inline constexpr frame::Point gyro_adjustment_knob_position = {32, 270};
 inline frame::NonlinearityEntry gyro_adjustment_knob_table[] = {
     {.point = {32, 260}, .value = 0},
@@ -49,6 +51,7 @@ inline constexpr frame::Point magnetic_compass_window = {0, 0};
 
 // The gyro compass's adjustment knob. x, y in face pixels.
 inline constexpr frame::Point gyro_compass_knob_position = {60, 145};
+inline constexpr frame::Point gyro_compass_knob_pivot = {18, 18};
 inline frame::NonlinearityEntry gyro_compass_knob_table[] = {
     {.point = {60, 125}, .value = 0},
     {.point = {60, 165}, .value = gyro_adjustment_half_turn},

@@ -54,5 +54,6 @@ inline frame::NonlinearityEntry airspeed_mph_dial[] = {
     {.point = {118, 78}, .value = 201 * airspeed_knots_per_mph},
 };
 
-// The needles turn about this face pixel.
+// The needles turn about this face pixel, and about this pixel of their bitmap.
 inline constexpr frame::Point airspeed_needle_position = {141, 141};
+inline constexpr frame::Point airspeed_needle_pivot = {15, 11};

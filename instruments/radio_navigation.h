@@ -35,8 +35,10 @@ inline frame::NonlinearityEntry glide_slope_needle_table[] = {
 inline constexpr frame::Point glide_slope_flag_position = {188, 135};
 inline constexpr frame::Point navigation_flag_position = {135, 196};
 
-// The course knob turns half a turn per 30 degrees. x, y in face pixels.
+// The course knob turns half a turn per 30 degrees, about the middle of its
+// bitmap. x, y in face pixels.
 inline constexpr frame::Point course_knob_position = {33, 265};
+inline constexpr frame::Point course_knob_pivot = {29, 29};
 inline frame::NonlinearityEntry course_knob_table[] = {
     {.point = {33, 245}, .value = 0},
     {.point = {33, 285}, .value = 30},
@@ -47,15 +49,19 @@ inline frame::NonlinearityEntry course_knob_table[] = {
 inline constexpr frame::Point adf_dial_centre = {150, 150};
 inline constexpr frame::Point adf_card_window = {20, 20};
 
-// The bearing pointer: half a turn per 180 degrees, and on past it.
-// x, y in face pixels; value in degrees from the nose.
+// The bearing pointer: half a turn per 180 degrees, and on past it, about
+// a pixel of its bitmap (painted pointing right from there). x, y in face
+// pixels; value in degrees from the nose.
+inline constexpr frame::Point adf_pointer_pivot = {92, 11};
 inline frame::NonlinearityEntry adf_pointer_table[] = {
     {.point = {150, 50}, .value = 0},
     {.point = {150, 250}, .value = 180},
 };
 
-// The card knob turns half a turn per 30 degrees. x, y in face pixels.
+// The card knob turns half a turn per 30 degrees, about the middle of its
+// bitmap. x, y in face pixels.
 inline constexpr frame::Point adf_knob_position = {31, 269};
+inline constexpr frame::Point adf_knob_pivot = {31, 31};
 inline frame::NonlinearityEntry adf_knob_table[] = {
     {.point = {31, 249}, .value = 0},
     {.point = {31, 289}, .value = 30},

@@ -5,6 +5,7 @@
 
 #include "instruments/instruments.h"
 
+#include "frame/dial.h"
 #include "frame/element_access.h"
 
 using namespace frame;
@@ -55,7 +56,7 @@ Needle turn_needle = {
         .kind = ElementKind::needle,
         .bitmap_id = bitmap::turn_needle,
         .position = turn_needle_position,
-        .pivot = {50, 35},
+        .pivot = turn_needle_pivot,
         .owner = &turn_coordinator_gauge.header,
         .following = after_turn_needle,
         .failures = turn_needle_failures,
@@ -72,7 +73,7 @@ StaticImage tube_marks = {
     .header = {
         .kind = ElementKind::static_image,
         .bitmap_id = bitmap::turn_tube_marks,
-        .position = {7, 82},
+        .position = turn_tube_marks_position,
         .owner = &turn_coordinator_gauge.header,
         .following = after_tube_marks,
         .image_flags = 0x3,
@@ -127,45 +128,18 @@ FailureBinding vertical_speed_failures[] = {
     {.key = 0},
 };
 
-StaticImage vertical_speed_cover = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::vertical_speed_cover,
-        .position = {0, 0},
-        .owner = &vertical_speed_gauge.header,
-        .image_flags = 0x3,
-    },
-};
-ElementHeader* after_vertical_speed_needle[] = {&vertical_speed_cover.header, nullptr};
-
-Needle vertical_speed_needle = {
-    .header = {
-        .kind = ElementKind::needle,
-        .bitmap_id = bitmap::vertical_speed_needle,
+constinit Dial<1> vertical_speed_dial = dial(vertical_speed_gauge, vertical_speed_dial, {
+    .face = bitmap::vertical_speed_face,
+    .needles = {{
+        .bitmap = bitmap::vertical_speed_needle,
         .position = vertical_speed_needle_position,
-        .pivot = {66, 10},
-        .owner = &vertical_speed_gauge.header,
-        .following = after_vertical_speed_needle,
+        .pivot = vertical_speed_needle_pivot,
+        .token = vertical_speed,
+        .table = vertical_speed_table,
         .failures = vertical_speed_failures,
-        .image_flags = 0x4083,
-    },
-    .source = {.token = vertical_speed},
-    .table = vertical_speed_table,
-    .table_entries = std::size(vertical_speed_table),
-};
-ElementHeader* after_vertical_speed_face[] = {&vertical_speed_needle.header, nullptr};
-
-StaticImage vertical_speed_face = {
-    .header = {
-        .kind = ElementKind::static_image,
-        .bitmap_id = bitmap::vertical_speed_face,
-        .position = {0, 0},
-        .owner = &vertical_speed_gauge.header,
-        .following = after_vertical_speed_face,
-        .image_flags = 0x4003,
-    },
-};
-ElementHeader* vertical_speed_root[] = {&vertical_speed_face.header};
+    }},
+    .cover = bitmap::vertical_speed_cover,
+});
 
 MouseArea vertical_speed_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none, .tooltip_id = vertical_speed_tooltip},
@@ -189,7 +163,7 @@ Gauge<800> vertical_speed_gauge = {
     .header = {
         .version = 800,
         .name = gauge_name<"Vertical_Speed">.text,
-        .root = vertical_speed_root,
+        .root = vertical_speed_dial.root,
         .default_width_mm = 100,
         .mouse_areas = vertical_speed_mouse,
     },

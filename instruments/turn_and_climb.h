@@ -14,6 +14,7 @@ extern frame::Gauge<800> vertical_speed_gauge;
 // The turn needle turns about this face pixel, below the dial's centre. Its
 // value is the host's rate of turn divided by 256.
 inline constexpr frame::Point turn_needle_position = {100, 146};
+inline constexpr frame::Point turn_needle_pivot = {50, 35};  // in the needle's bitmap, pointing right
 inline constexpr double turn_units_per_host_unit = 0.00390625;
 
 // 10 degrees per unit either side of straight up; the doubled end points stop
@@ -31,9 +32,13 @@ inline constexpr frame::Point turn_ball_position = {87, 94};
 inline constexpr double turn_ball_pixels_per_unit = 0.5;
 inline constexpr double turn_ball_drop_per_squared_unit = -0.00030517578125;
 
+// The tube's reference marks lie over the ball, their bitmap here on the face.
+inline constexpr frame::Point turn_tube_marks_position = {7, 82};
+
 // --- Vertical speed indicator -------------------------------------------------
 
 inline constexpr frame::Point vertical_speed_needle_position = {141, 141};
+inline constexpr frame::Point vertical_speed_needle_pivot = {66, 10};  // in the needle's bitmap, pointing right
 
 // The host gives the vertical speed in metres per second times 256.
 constexpr double vertical_speed_units(double feet_per_minute)

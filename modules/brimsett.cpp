@@ -10,7 +10,7 @@ using namespace frame;
 
 GAUGE_EXPORT ModuleLinkage<51> Linkage;
 
-ModuleLinkage<51> Linkage = {
+constinit ModuleLinkage<51> Linkage = {
     .module_id = frame::module_id,
     .init = module_init,
     .deinit = module_init,  // one empty routine serves for both

@@ -5,7 +5,7 @@
 
 using namespace frame;
 
-ModuleLinkage<2> Linkage = {
+constinit ModuleLinkage<2> Linkage = {
     .module_id = frame::module_id,
     .init = module_init,
     .deinit = module_deinit,

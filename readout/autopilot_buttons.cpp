@@ -24,9 +24,9 @@ ElementHeader* buttons_root[] = {&buttons_face.header};
 // Boxes are x, y, width, height in gauge pixels.
 MouseArea buttons_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none},
-    {.kind = AreaKind::child, .box = {5, 5, 30, 20}, .cursor = cursor_hand,
+    {.kind = AreaKind::child, .box = autopilot_up_button, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .key_event = autopilot_up_event},
-    {.kind = AreaKind::child, .box = {5, 43, 30, 20}, .cursor = cursor_hand,
+    {.kind = AreaKind::child, .box = autopilot_down_button, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .key_event = autopilot_down_event},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},

@@ -364,13 +364,13 @@ Slider bar_slider = {
     .header = {
         .kind = ElementKind::slider,
         .bitmap_id = bitmap::gps_deviation_bar,
-        .position = {244, 16},
+        .position = gps_deviation_bar_position,
         .owner = &gps_readout_gauge.header,
         .following = after_bar,
         .failures = readout_failures,
         .image_flags = 0x7,
     },
-    .x = {.scale = 28.0},
+    .x = {.scale = gps_deviation_bar_pixels_per_unit},
     .x_callback = deviation_bar,
 };
 ElementHeader* after_scale[] = {&bar_slider.header, nullptr};
@@ -379,7 +379,7 @@ Icon700 scale_icon = {
     .header = {
         .kind = ElementKind::icon,
         .bitmap_id = bitmap::gps_deviation_scale,
-        .position = {90, 15},
+        .position = gps_deviation_scale_position,
         .owner = &gps_readout_gauge.header,
         .following = after_scale,
         .failures = readout_failures,
@@ -411,17 +411,17 @@ ElementHeader* readout_root[] = {&readout_face.header};
 // Boxes are x, y, width, height in gauge pixels.
 MouseArea readout_mouse[] = {
     {.kind = AreaKind::parent, .cursor = cursor_none},
-    {.kind = AreaKind::child, .box = {430, 100, 25, 55}, .cursor = cursor_down_arrow,
+    {.kind = AreaKind::child, .box = gps_mode_down_button, .cursor = cursor_down_arrow,
      .click_mask = mouse_left_click, .function = mode_down},
-    {.kind = AreaKind::child, .box = {465, 100, 25, 55}, .cursor = cursor_up_arrow,
+    {.kind = AreaKind::child, .box = gps_mode_up_button, .cursor = cursor_up_arrow,
      .click_mask = mouse_left_click, .function = mode_up},
-    {.kind = AreaKind::child, .box = {235, 130, 30, 20}, .cursor = cursor_hand,
+    {.kind = AreaKind::child, .box = gps_window_button, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .function = toggle_gps_window},
-    {.kind = AreaKind::child, .box = {371, 130, 30, 20}, .cursor = cursor_hand,
+    {.kind = AreaKind::child, .box = gps_command_button, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .function = send_navigation_event},
-    {.kind = AreaKind::child, .box = {440, 53, 30, 20}, .cursor = cursor_hand,
+    {.kind = AreaKind::child, .box = gps_scale_button, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .function = toggle_bar_scale},
-    {.kind = AreaKind::child, .box = {440, 13, 20, 20}, .cursor = cursor_hand,
+    {.kind = AreaKind::child, .box = gps_round_button, .cursor = cursor_hand,
      .click_mask = mouse_left_click, .function = ignore_click},
     {.kind = AreaKind::end_of_parent, .cursor = cursor_none},
     {.kind = AreaKind::end_of_list, .cursor = cursor_none},

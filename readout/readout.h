@@ -4,7 +4,9 @@
 
 #include "frame/lifecycle.h"
 #include "frame/records.h"
+#include "readout/autopilot_buttons.h"
 #include "readout/bitmaps.h"
+#include "readout/gps_readout.h"
 
 // Tolvane's gauge table; its first gauge is the GPS readout.
 GAUGE_EXPORT frame::ModuleLinkage<2> Linkage;
@@ -14,3 +16,4 @@ inline constexpr frame::Lifecycle readout_lifecycle = frame::ForwardingLifecycle
 
 extern frame::Gauge<700> gps_readout_gauge;
 extern frame::Gauge<700> autopilot_buttons_gauge;
+

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config file
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
-  libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev
+  jq  # scripts/bench.sh reads the benchmarks' reports
+  libcli11-dev libcairo2-dev libfontconfig-dev libfreetype-dev libcsv-dev
   fontconfig fonts-dseg fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   libunicorn-dev

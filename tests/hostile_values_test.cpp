@@ -259,8 +259,11 @@ TEST_P(HostileValues, BothBuildsRunAndShowTheSame)
         }
         if (!GetParam().token) {
             host::Renderer renderer;
-            EXPECT_TRUE(host::same_pixels(host::render_panel(native.gauges, renderer),
-                                          host::render_panel(emulated.gauges, renderer)));
+            host::PanelWindow native_window = host::demo_panel(native.gauges, renderer);
+            host::PanelWindow emulated_window = host::demo_panel(emulated.gauges, renderer);
+            native_window.update();
+            emulated_window.update();
+            EXPECT_TRUE(host::same_pixels(native_window.picture(), emulated_window.picture()));
         }
     }
 }

@@ -356,8 +356,8 @@ TEST_P(HourMeter, NewReadingReplacesTheOldOneInOneStep)
 
     // The hour file itself is never opened for writing: the reading goes
     // to the temporary file, which then takes its place.
-    const std::set<std::string> file_functions = {"CreateFileA", "ReadFile",    "WriteFile",   "FlushFileBuffers",
-                                                  "CloseHandle", "MoveFileExA", "ReplaceFileA", "DeleteFileA"};
+    const std::set<std::string> file_functions = {"CreateFileA", "ReadFile",    "WriteFile", "FlushFileBuffers",
+                                                  "CloseHandle", "MoveFileExA", "MoveFileA", "DeleteFileA"};
     std::vector<std::string> file_calls;
     for (const win32::RecordedCall& call : win32::environment().calls) {
         if (!file_functions.contains(call.function)) continue;

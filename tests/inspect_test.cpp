@@ -2,6 +2,7 @@
 // finds must be what the host finds in the loaded module, and any other
 // file is refused with a one-line reason.
 
+#include "frame/resources.h"
 #include "host/inspect.h"
 #include "tests/emulated/module_files.h"
 #include "tests/instrument_checks.h"
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -24,11 +26,13 @@ std::string lower(std::string text)
 struct ModuleRow {
     const char* name;
     std::set<std::string> allowed_imports;  // lower case
+    std::string several_languages;  // the report's lines of resources held in more than one language
 };
 
 const ModuleRow module_rows[] = {
-    {"Brimsett", {"kernel32.dll", "user32.dll", "msvcrt.dll", "dsound.dll", "winmm.dll"}},
-    {"Tolvane", {"kernel32.dll", "user32.dll", "msvcrt.dll"}},
+    {"Brimsett", {"kernel32.dll", "user32.dll", "msvcrt.dll", "dsound.dll", "winmm.dll"},
+     "  bitmap 1130 in languages 0x0409, 0x040C\n"},
+    {"Tolvane", {"kernel32.dll", "user32.dll", "msvcrt.dll"}, ""},
 };
 
 // Everything but where the records lie: a callback compares as present or not.
@@ -183,6 +187,23 @@ TEST_P(WindowsFileInspected, LinuxFileHoldsTheSameGaugesInWritableSections)
     ASSERT_EQ(built_here.gauges.size(), windows.gauges.size());
     for (std::size_t g = 0; g < built_here.gauges.size(); ++g) EXPECT_EQ(built_here.gauges[g].name, windows.gauges[g].name);
     EXPECT_NE(host::describe(built_here).find("gauge module built for this machine"), std::string::npos);
+}
+
+// Every resource is US English; the report names those held in more
+// languages, which only the hour meter's face is (French as well).
+TEST_P(WindowsFileInspected, ReportNamesTheLanguagesOfResourcesHeldInSeveral)
+{
+    const host::InspectedModule inspected = host::inspect_module_file(windows_module(GetParam().name));
+    ASSERT_FALSE(inspected.resources.empty());
+    for (const host::InspectedResource& r : inspected.resources) {
+        EXPECT_EQ(r.languages.front(), frame::language_us_english) << "resource " << r.id;
+    }
+    std::string several;
+    std::istringstream report(host::describe(inspected));
+    for (std::string line; std::getline(report, line);) {
+        if (line.find(" in languages ") != std::string::npos) several += line + "\n";
+    }
+    EXPECT_EQ(several, GetParam().several_languages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, WindowsFileInspected, ::testing::ValuesIn(module_rows), RowName{});

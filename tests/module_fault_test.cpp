@@ -71,6 +71,31 @@ INSTANTIATE_ON_BOTH_BACKENDS(
         FaultCase{"InItsMouseFunction", no_fault, true,
                   R"(mouse function 0x[0-9a-f]+ read unmapped memory at 0x10 \(instruction at 0x[0-9a-f]+\))"}));
 
+// The host's own copies to and from a module's memory, at an address the
+// module does not have, fault in the same words on both builds.
+using HostCopies = OnBoth<FaultingFixture>;
+ON_BOTH_BACKENDS(HostCopies);
+
+// The fault's line, or "no fault".
+template <typename Work> std::string fault_of(Work work)
+{
+    try {
+        work();
+    } catch (const host::ModuleFault& fault) {
+        return fault.what();
+    }
+    return "no fault";
+}
+
+TEST_P(HostCopies, OutsideTheModulesMemoryFaultInOneLine)
+{
+    host::ModuleSpace& space = module.space();
+    EXPECT_EQ(fault_of([&] { space.read_u32(unmapped_address); }),
+              "read of 4 bytes at 0x10 outside the module's memory");
+    EXPECT_EQ(fault_of([&] { space.write_u32(unmapped_address, 1); }),
+              "write of 4 bytes at 0x10 outside the module's memory");
+}
+
 // Where the C library faults it may hold a lock: the native host does not go
 // on from there. The emulated C library checks every address it is given.
 using CLibraryFault = OnBoth<FaultingFixture>;

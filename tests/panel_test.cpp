@@ -22,10 +22,10 @@ host::PanelOptions options_for(Backend backend)
 
 class SamplePanelFixture : public HostTest {
 protected:
-    host::PanelWindow& window(std::string_view title)
+    host::ConfiguredWindow& window(std::string_view title)
     {
         const auto found = std::find_if(panel.windows().begin(), panel.windows().end(),
-                                        [&](const host::PanelWindow& w) { return w.name() == title; });
+                                        [&](const host::ConfiguredWindow& w) { return w.name() == title; });
         EXPECT_NE(found, panel.windows().end()) << title;
         return *found;
     }
@@ -33,7 +33,7 @@ protected:
     // Clicks the middle of the gauge's box in its window.
     void click(std::string_view window_title, std::string_view gauge)
     {
-        host::PanelWindow& in = window(window_title);
+        host::ConfiguredWindow& in = window(window_title);
         for (const host::PanelGauge& placed : in.gauges) {
             if (placed.placement->gauge != gauge) continue;
             const frame::Box& box = placed.box;
@@ -52,7 +52,7 @@ ON_BOTH_BACKENDS(SamplePanel);
 TEST_P(SamplePanel, PlacesEveryGaugeOfBothModulesAndTheCheckerHasNothingToSay)
 {
     std::set<std::string> placed;
-    for (const host::PanelWindow& window : panel.windows()) {
+    for (const host::ConfiguredWindow& window : panel.windows()) {
         for (const host::PanelGauge& gauge : window.gauges) placed.insert(gauge.gauge->name());
     }
     std::set<std::string> every;

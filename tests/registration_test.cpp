@@ -41,7 +41,7 @@ protected:
     // The parameter text as it stands in the header now.
     std::string parameter_text(const host::PlacedGauge& plate) const
     {
-        return plate.module().space().read_text(plate.description().parameter_text, 4096);
+        return std::string(plate.module().space().text(plate.description().parameter_text, 4096));
     }
 
     const host::Module& brimsett = load("Brimsett");

@@ -2,6 +2,7 @@
 // needle's tip lands on the painted dial, and what icons, the hidden bit,
 // sprites, moving images and failures leave on the screen.
 
+#include "host/panel_window.h"
 #include "host/render.h"
 #include "host/render_panel.h"
 #include "instruments/instruments.h"
@@ -15,6 +16,13 @@
 #include <map>
 #include <utility>
 #include <vector>
+
+namespace frame {
+void PrintTo(const Box& box, std::ostream* out)
+{
+    *out << box.width << " x " << box.height << " at " << box.x << ", " << box.y;
+}
+}  // namespace frame
 
 namespace {
 
@@ -145,6 +153,7 @@ std::optional<host::Bitmap> fixture_bitmap(std::uint32_t id)
         {texture_id + 1, filled(window_size, window_size, [](int x, int) { return x < 30 ? white : 0u; })},
         {strip_id, filled(60, 10, [](int x, int) { return x < 20 ? red : x < 40 ? green : blue; })},
         {strip_id + 1, filled(20, 10, [](int, int) { return white; })},
+        {cover_id, filled(100, 100, [](int x, int y) { return x < 3 || x >= 97 || y < 3 || y >= 97 ? white : 0u; })},
     };
     const auto found = bitmaps.find(id);
     if (found == bitmaps.end()) return std::nullopt;
@@ -339,22 +348,159 @@ TEST_P(FixturePicture, MissingBitmapsDrawNothingAndSizeComesFromTheBackground)
     EXPECT_EQ(extent.height(), readout_y + readout_height);
 }
 
+// --- Panel windows ---------------------------------------------------------------
+
+host::Picture panel_backdrop(int width, int height)
+{
+    host::Picture picture(width, height);
+    cairo_t* cr = cairo_create(picture.surface());
+    cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return picture;
+}
+
+// The fixture gauge twice in one window: at its own size, and scaled over
+// part of it. A window that redrew only what changed must show what a
+// window drawn afresh shows.
+class WindowFixture : public FixturePictureFixture {
+protected:
+    void place_in(host::PanelWindow& panel)
+    {
+        panel.place(gauge, own_size);
+        panel.place(gauge, scaled);
+    }
+
+    bool same_as_drawn_afresh()
+    {
+        host::Renderer fresh_renderer{fixture_bitmaps};
+        host::PanelWindow fresh(fresh_renderer, panel_backdrop(240, 200));
+        place_in(fresh);
+        fresh.update();
+        return host::same_pixels(window.picture(), fresh.picture());
+    }
+
+    const frame::Box own_size = {10, 10, 100, 100};
+    const frame::Box scaled = {60, 40, 170, 150};
+    const std::vector<frame::Box> both = {own_size, scaled};
+    host::PanelWindow window{renderer, panel_backdrop(240, 200)};
+};
+
+using WindowPicture = OnBoth<WindowFixture>;
+ON_BOTH_BACKENDS(WindowPicture);
+
+struct WindowCase {
+    const char* name;
+    std::vector<std::pair<std::uint32_t, double>> values;
+    std::vector<std::pair<std::uint32_t, bool>> failures;  // key, active
+    const char* text;  // of the readout
+    bool redrawn;
+};
+
+class WindowFrame : public WindowFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowFrame, RedrawsWhatChangedAsAWindowDrawnAfreshShowsIt)
+{
+    const WindowCase& c = GetParam();
+    host.variables().set_text(token_readout, "12");
+    host.set_failure(failure_freezes_strip, true);
+    host.run_frame();
+    place_in(window);
+    EXPECT_EQ(window.update(), both);
+    EXPECT_EQ(window.picture().pixel(5, 5), panel_backdrop(240, 200).pixel(5, 5));  // beside the gauges
+
+    for (const auto& [token, value] : c.values) host.variables().set(token, value);
+    for (const auto& [key, active] : c.failures) host.set_failure(key, active);
+    host.variables().set_text(token_readout, c.text);
+    host.run_frame();
+    EXPECT_EQ(window.update(), c.redrawn ? both : std::vector<frame::Box>{});
+    EXPECT_TRUE(same_as_drawn_afresh());
+}
+
+INSTANTIATE_ON_BOTH_BACKENDS(WindowFrame,
+    ::testing::Values(
+        WindowCase{"NothingChanged", {}, {}, "12", false},
+        WindowCase{"FrozenStripStaysPut", {{token_strip, 1}}, {}, "12", false},
+        WindowCase{"StripThawed", {{token_strip, 1}}, {{failure_freezes_strip, false}}, "12", true},
+        WindowCase{"LampHidden", {{token_lamp, -1}}, {}, "12", true},
+        WindowCase{"MarkerHidesItself", {{token_marker_hidden, 1}}, {}, "12", true},
+        WindowCase{"SpriteTurned", {{token_sprite_turn, 30}}, {}, "12", true},
+        WindowCase{"TextChanged", {}, {}, "345", true},
+        WindowCase{"StillImagesBlanked", {}, {{failure_blanks_still, true}}, "12", true}));
+
+TEST_P(WindowPicture, StillImagesShowAgainAfterTheirFailure)
+{
+    host.run_frame();
+    place_in(window);
+    window.update();
+    for (const bool active : {true, false}) {
+        host.set_failure(failure_blanks_still, active);
+        host.run_frame();
+        EXPECT_EQ(window.update(), both);
+        EXPECT_TRUE(same_as_drawn_afresh()) << active;
+    }
+    EXPECT_EQ(rgb(window.picture(), own_size.x + 50, own_size.y + 1), white);  // the cover's rim
+}
+
+TEST_P(WindowPicture, RectangleWithoutPixelsIsRefused)
+{
+    EXPECT_THROW(window.place(gauge, {0, 0, 0, 10}), std::invalid_argument);
+}
+
+// The demonstration panel on one backend, drawn at its cruise.
+struct DemonstrationPanel {
+    explicit DemonstrationPanel(Backend backend)
+    {
+        win32::environment().reset();
+        host::set_demo_flight_state(host.variables());
+        placed = host::place_demo_gauges(host, {module_path("Brimsett", backend), module_path("Tolvane", backend)});
+        host.run_frame();
+        window.emplace(host::demo_panel(placed, renderer));
+        window->update();
+    }
+
+    // Drawn afresh, by a renderer and a window of their own.
+    bool same_as_drawn_afresh()
+    {
+        host::Renderer fresh_renderer;
+        host::PanelWindow fresh = host::demo_panel(placed, fresh_renderer);
+        fresh.update();
+        return host::same_pixels(window->picture(), fresh.picture());
+    }
+
+    host::Host host;
+    std::vector<const host::PlacedGauge*> placed;
+    host::Renderer renderer;
+    std::optional<host::PanelWindow> window;
+};
+
 // The real Windows modules on the emulator and the modules built here draw
 // the demonstration panel alike, pixel for pixel.
 TEST(BothBackends, DrawTheSameDemonstrationPanel)
 {
-    std::vector<host::Picture> pictures;
-    for (const Backend backend : {Backend::native, Backend::emulated}) {
-        win32::environment().reset();
-        host::Host host;
-        host::set_demo_flight_state(host.variables());
-        const std::vector<const host::PlacedGauge*> placed =
-            host::place_demo_gauges(host, {module_path("Brimsett", backend), module_path("Tolvane", backend)});
-        host.run_frame();
-        host::Renderer renderer;
-        pictures.push_back(host::render_panel(placed, renderer));
+    const DemonstrationPanel native(Backend::native);
+    const DemonstrationPanel emulated(Backend::emulated);
+    EXPECT_TRUE(host::same_pixels(native.window->picture(), emulated.window->picture()));
+}
+
+class DemonstrationWindow : public HostTest, public ::testing::WithParamInterface<NoRow> {};
+ON_BOTH_BACKENDS(DemonstrationWindow);
+
+// The airspeed moves: the two airspeed indicators are redrawn and nothing
+// else, and the panel is what a panel drawn afresh shows.
+TEST_P(DemonstrationWindow, OneValueRedrawsTheGaugesThatShowIt)
+{
+    DemonstrationPanel panel(backend());
+    panel.host.variables().set(indicated_airspeed, 120);
+    panel.host.run_frame();
+    const std::vector<frame::Box> redrawn = panel.window->update();
+    ASSERT_EQ(redrawn.size(), 2u);
+    for (const frame::Box& box : redrawn) {
+        EXPECT_EQ(box.width, 280);
+        EXPECT_EQ(box.height, 280);
     }
-    EXPECT_TRUE(host::same_pixels(pictures[0], pictures[1]));
+    EXPECT_TRUE(panel.same_as_drawn_afresh());
+    EXPECT_TRUE(panel.window->update().empty());
 }
 
 // Font caches go after the last test, so that leak checkers see a clean exit.

@@ -80,13 +80,15 @@ struct PositionCase {
 class SelectorPosition : public SelectorFixture, public ::testing::WithParamInterface<PositionCase> {};
 
 // A position the faces show sends nothing; any other shows the front tank
-// and sends the selector there at every frame until the host reports it.
+// and sends the selector there at every frame until the host reports it
+// (here a host that has not taken the event yet: it reports the position
+// again before each frame).
 TEST_P(SelectorPosition, ShowsTheHandleOrPullsItToTheFrontTank)
 {
     const PositionCase& row = GetParam();
     host::PlacedGauge& selector = host.place(brimsett, row.gauge);
-    host.variables().set_integer(fuel_selector, row.position);
     for (int frame = 0; frame < 2; ++frame) {
+        host.variables().set_integer(fuel_selector, row.position);
         host.run_frame();
         EXPECT_EQ(icon(selector).image, row.image);
     }

@@ -89,7 +89,7 @@ ON_BOTH_BACKENDS(SoundPlayer);
 
 TEST_P(SoundPlayer, SetUpClickAndRemovalMakeTheirCallsInOrder)
 {
-    const win32::Handle window = process().create_window("FS98MAIN", "Flight Simulator 9");
+    const win32::Handle window = process().create_window("FS98MAIN", "Panelsim");
     host::PlacedGauge& avionics = host.place(brimsett, "Avionics_Switch");
     const std::vector<std::string> set_up = {
         "GetModuleFileNameA", "FindWindowA", "DirectSoundCreate", "IDirectSound::SetCooperativeLevel",
@@ -311,13 +311,13 @@ class HostWindow : public SoundFixture, public ::testing::WithParamInterface<Exe
 TEST_P(HostWindow, ClassComesFromTheExecutablesBaseName)
 {
     const ExecutableCase& row = GetParam();
-    const win32::Handle flight_simulator = process().create_window("FS98MAIN", "");
-    const win32::Handle combat = process().create_window("MSCFSMAIN", "");
+    const win32::Handle fs98main = process().create_window("FS98MAIN", "");
+    const win32::Handle mscfsmain = process().create_window("MSCFSMAIN", "");
     process().executable_path = row.executable;
 
     host.mouse(host.place(brimsett, "Avionics_Switch"), lever_x, lever_y);
     const std::string chosen = std::string("\"") + row.window_class + "\", NULL -> ";
-    const win32::Handle window = std::string_view(row.window_class) == "FS98MAIN" ? flight_simulator : combat;
+    const win32::Handle window = std::string_view(row.window_class) == "FS98MAIN" ? fs98main : mscfsmain;
     EXPECT_EQ(details("FindWindowA"), std::vector<std::string>{chosen + win32::hex(window)});
     EXPECT_EQ(details("IDirectSound::SetCooperativeLevel"),
               std::vector<std::string>{"#1, window " + win32::hex(window) + ", level 1 -> 0x0"});
@@ -326,19 +326,19 @@ TEST_P(HostWindow, ClassComesFromTheExecutablesBaseName)
 
 INSTANTIATE_ON_BOTH_BACKENDS(
     HostWindow,
-    ::testing::Values(ExecutableCase{"FlightSimulator", "C:\\Flight Simulator 9\\fs9.exe", "FS98MAIN"},
-                      ExecutableCase{"BeginsWithC", "C:\\Combat Flight Simulator\\CFS.exe", "MSCFSMAIN"},
+    ::testing::Values(ExecutableCase{"AnyOtherName", "C:\\Sims\\Host\\panelsim.exe", "FS98MAIN"},
+                      ExecutableCase{"BeginsWithC", "D:\\Sims\\Cockpit.exe", "MSCFSMAIN"},
                       ExecutableCase{"TwoAsFourthCharacter", "D:\\Sims\\sim2.exe", "MSCFSMAIN"},
-                      ExecutableCase{"TwoOnlyAsThirdCharacter", "C:\\FS2000\\fs2000.exe", "FS98MAIN"},
-                      ExecutableCase{"LowerCaseC", "C:\\Games\\cfs.exe", "FS98MAIN"},
-                      ExecutableCase{"DirectoryDoesNotCount", "C:\\CFS2\\fs9.exe", "FS98MAIN"},
-                      ExecutableCase{"DriveDoesNotCount", "C:fs9.exe", "FS98MAIN"},
-                      ExecutableCase{"ForwardSlashes", "D:/Sims/CFS3.EXE", "MSCFSMAIN"},
-                      ExecutableCase{"NoExtensionDotInDirectory", "C:\\Sims.2\\fs9", "FS98MAIN"},
+                      ExecutableCase{"TwoOnlyAsThirdCharacter", "C:\\Sims\\sk2panel.exe", "FS98MAIN"},
+                      ExecutableCase{"LowerCaseC", "C:\\Games\\cockpit.exe", "FS98MAIN"},
+                      ExecutableCase{"DirectoryDoesNotCount", "C:\\Cab2\\panelsim.exe", "FS98MAIN"},
+                      ExecutableCase{"DriveDoesNotCount", "C:panelsim.exe", "FS98MAIN"},
+                      ExecutableCase{"ForwardSlashes", "D:/Sims/COCKPIT.EXE", "MSCFSMAIN"},
+                      ExecutableCase{"NoExtensionDotInDirectory", "C:\\Cabin.2\\panelsim", "FS98MAIN"},
                       ExecutableCase{"OnlyTheLastExtensionGoes", "C:\\Sims\\sim2.old.exe", "MSCFSMAIN"},
-                      ExecutableCase{"NameShorterThanFour", "C:\\Sims\\fs.exe", "FS98MAIN"},
+                      ExecutableCase{"NameShorterThanFour", "C:\\Sims\\pit.exe", "FS98MAIN"},
                       ExecutableCase{"NoName", "", "FS98MAIN"},
                       ExecutableCase{"PathLongerThanWindowsGives",
-                                     "C:\\" + std::string(300, 'd') + "\\CFS2.exe", "FS98MAIN"}));
+                                     "C:\\" + std::string(300, 'd') + "\\Cockpit.exe", "FS98MAIN"}));
 
 }  // namespace

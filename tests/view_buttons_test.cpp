@@ -200,11 +200,26 @@ struct ClickRow {
 
 class ViewButtonClick : public ViewButtonFixture, public ::testing::WithParamInterface<ClickRow> {};
 
+// Whether the main panel (ident 0) shows after these events, from hidden.
+bool main_panel_after(const std::vector<KeyEvent>& events)
+{
+    bool shown = false;
+    for (const KeyEvent& event : events) {
+        if (event.value != 0) continue;
+        if (event.id == open_window) shown = true;
+        if (event.id == close_window) shown = false;
+        if (event.id == toggle_window) shown = !shown;
+    }
+    return shown;
+}
+
+// The keys' events alone act on the windows: the host's toggle service is
+// not called.
 TEST_P(ViewButtonClick, SendsTheKeyEventsOfItsText)
 {
     host::PlacedGauge& button = place("Close_Subpanel", GetParam().text);
     EXPECT_EQ(click(button), GetParam().events);
-    EXPECT_FALSE(host.services().panel_window_shown(0));
+    EXPECT_EQ(host.services().panel_window_shown(0), main_panel_after(GetParam().events));
 }
 
 INSTANTIATE_ON_BOTH_BACKENDS(

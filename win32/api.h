@@ -21,6 +21,8 @@
 
 #else
 
+#include "win32/dll_functions.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -96,14 +98,11 @@ typedef const IID& REFIID;
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_INVALID_NAME 123L
 #define ERROR_MOD_NOT_FOUND 126L
-#define ERROR_NEGATIVE_SEEK 131L
 #define ERROR_DISCARDED 157L
 #define ERROR_NOT_LOCKED 158L
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_FILENAME_EXCED_RANGE 206L
 #define ERROR_NOACCESS 998L
-#define ERROR_UNABLE_TO_REMOVE_REPLACED 1175L
-#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
 #define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
@@ -125,12 +124,7 @@ typedef const IID& REFIID;
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
-#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
-#define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
-#define FILE_BEGIN 0
-#define FILE_CURRENT 1
-#define FILE_END 2
 #define MOVEFILE_REPLACE_EXISTING 0x1
 #define MOVEFILE_COPY_ALLOWED 0x2
 #define MOVEFILE_WRITE_THROUGH 0x8
@@ -240,13 +234,10 @@ typedef const WAVEFORMATEX* LPCWAVEFORMATEX;
 #define DSERR_CONTROLUNAVAIL ((HRESULT)0x8878001EL)
 #define DSERR_INVALIDPARAM E_INVALIDARG
 #define DSERR_INVALIDCALL ((HRESULT)0x88780032L)
-#define DSERR_GENERIC E_FAIL
-#define DSERR_PRIOLEVELNEEDED ((HRESULT)0x88780046L)
 #define DSERR_OUTOFMEMORY E_OUTOFMEMORY
 #define DSERR_BADFORMAT ((HRESULT)0x88780064L)
 #define DSERR_UNSUPPORTED E_NOTIMPL
 #define DSERR_NODRIVER ((HRESULT)0x88780078L)
-#define DSERR_ALREADYINITIALIZED ((HRESULT)0x88780082L)
 #define DSERR_NOAGGREGATION CLASS_E_NOAGGREGATION
 #define DSERR_BUFFERLOST ((HRESULT)0x88780096L)
 #define DSERR_NOINTERFACE E_NOINTERFACE
@@ -259,7 +250,6 @@ typedef const WAVEFORMATEX* LPCWAVEFORMATEX;
 #define DSBCAPS_PRIMARYBUFFER 0x1
 #define DSBCAPS_STATIC 0x2
 #define DSBCAPS_LOCHARDWARE 0x4
-#define DSBCAPS_LOCSOFTWARE 0x8
 #define DSBCAPS_CTRL3D 0x10
 #define DSBCAPS_CTRLFREQUENCY 0x20
 #define DSBCAPS_CTRLPAN 0x40
@@ -275,30 +265,12 @@ typedef const WAVEFORMATEX* LPCWAVEFORMATEX;
 #define DSBPLAY_LOOPING 0x1
 #define DSBLOCK_FROMWRITECURSOR 0x1
 #define DSBLOCK_ENTIREBUFFER 0x2
-#define DSBSTATUS_PLAYING 0x1
-#define DSBSTATUS_LOOPING 0x4
 #define DSBSTATUS_LOCSOFTWARE 0x10
 
 #define DSBSIZE_MIN 4
 #define DSBSIZE_MAX 0xFFFFFFF
-#define DSBFREQUENCY_ORIGINAL 0
 #define DSBFREQUENCY_MIN 100
 #define DSBFREQUENCY_MAX 200000
-#define DSBVOLUME_MIN -10000
-#define DSBVOLUME_MAX 0
-#define DSBPAN_LEFT -10000
-#define DSBPAN_RIGHT 10000
-
-#define DSSPEAKER_STEREO 4
-#define DSSPEAKER_GEOMETRY_WIDE 20
-#define DSSPEAKER_COMBINED(c, g) ((DWORD)(((BYTE)(c)) | ((DWORD)((BYTE)(g))) << 16))
-#define DSSPEAKER_CONFIG(a) ((BYTE)(a))
-
-#define DSCAPS_CONTINUOUSRATE 0x10
-#define DSCAPS_SECONDARYMONO 0x100
-#define DSCAPS_SECONDARYSTEREO 0x200
-#define DSCAPS_SECONDARY8BIT 0x400
-#define DSCAPS_SECONDARY16BIT 0x800
 
 struct DSBUFFERDESC {
     DWORD dwSize;
@@ -348,10 +320,6 @@ struct DSBCAPS {
 };
 typedef DSBCAPS* LPDSBCAPS;
 
-inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-inline constexpr IID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-
 struct IUnknown;
 typedef IUnknown* LPUNKNOWN;
 struct IDirectSound;
@@ -361,44 +329,16 @@ typedef IDirectSoundBuffer* LPDIRECTSOUNDBUFFER;
 typedef LPDIRECTSOUNDBUFFER* LPLPDIRECTSOUNDBUFFER;
 
 // Method tables in the interfaces' method order.
+#define WIN32_METHOD_SLOT(interface, method, implementation, result, parameters, arguments) result(*method) parameters;
+#define WIN32_UNUSED_METHOD_SLOT(interface, method, result, parameters) result(*method) parameters;
 struct IDirectSoundVtbl {
-    HRESULT (*QueryInterface)(IDirectSound* self, REFIID riid, void** object);
-    ULONG (*AddRef)(IDirectSound* self);
-    ULONG (*Release)(IDirectSound* self);
-    HRESULT (*CreateSoundBuffer)(IDirectSound* self, LPCDSBUFFERDESC desc, LPLPDIRECTSOUNDBUFFER buffer, LPUNKNOWN outer);
-    HRESULT (*GetCaps)(IDirectSound* self, LPDSCAPS caps);
-    HRESULT (*DuplicateSoundBuffer)(IDirectSound* self, LPDIRECTSOUNDBUFFER original, LPLPDIRECTSOUNDBUFFER duplicate);
-    HRESULT (*SetCooperativeLevel)(IDirectSound* self, HWND window, DWORD level);
-    HRESULT (*Compact)(IDirectSound* self);
-    HRESULT (*GetSpeakerConfig)(IDirectSound* self, LPDWORD config);
-    HRESULT (*SetSpeakerConfig)(IDirectSound* self, DWORD config);
-    HRESULT (*Initialize)(IDirectSound* self, LPCGUID device);
+    WIN32_DIRECT_SOUND_METHODS(WIN32_METHOD_SLOT, WIN32_UNUSED_METHOD_SLOT)
 };
-
 struct IDirectSoundBufferVtbl {
-    HRESULT (*QueryInterface)(IDirectSoundBuffer* self, REFIID riid, void** object);
-    ULONG (*AddRef)(IDirectSoundBuffer* self);
-    ULONG (*Release)(IDirectSoundBuffer* self);
-    HRESULT (*GetCaps)(IDirectSoundBuffer* self, LPDSBCAPS caps);
-    HRESULT (*GetCurrentPosition)(IDirectSoundBuffer* self, LPDWORD play, LPDWORD write);
-    HRESULT (*GetFormat)(IDirectSoundBuffer* self, LPWAVEFORMATEX format, DWORD size, LPDWORD written);
-    HRESULT (*GetVolume)(IDirectSoundBuffer* self, LPLONG volume);
-    HRESULT (*GetPan)(IDirectSoundBuffer* self, LPLONG pan);
-    HRESULT (*GetFrequency)(IDirectSoundBuffer* self, LPDWORD frequency);
-    HRESULT (*GetStatus)(IDirectSoundBuffer* self, LPDWORD status);
-    HRESULT (*Initialize)(IDirectSoundBuffer* self, LPDIRECTSOUND device, LPCDSBUFFERDESC desc);
-    HRESULT (*Lock)(IDirectSoundBuffer* self, DWORD offset, DWORD bytes, LPVOID* first, LPDWORD first_bytes,
-                    LPVOID* second, LPDWORD second_bytes, DWORD flags);
-    HRESULT (*Play)(IDirectSoundBuffer* self, DWORD reserved, DWORD priority, DWORD flags);
-    HRESULT (*SetCurrentPosition)(IDirectSoundBuffer* self, DWORD position);
-    HRESULT (*SetFormat)(IDirectSoundBuffer* self, LPCWAVEFORMATEX format);
-    HRESULT (*SetVolume)(IDirectSoundBuffer* self, LONG volume);
-    HRESULT (*SetPan)(IDirectSoundBuffer* self, LONG pan);
-    HRESULT (*SetFrequency)(IDirectSoundBuffer* self, DWORD frequency);
-    HRESULT (*Stop)(IDirectSoundBuffer* self);
-    HRESULT (*Unlock)(IDirectSoundBuffer* self, LPVOID first, DWORD first_bytes, LPVOID second, DWORD second_bytes);
-    HRESULT (*Restore)(IDirectSoundBuffer* self);
+    WIN32_DIRECT_SOUND_BUFFER_METHODS(WIN32_METHOD_SLOT, WIN32_UNUSED_METHOD_SLOT)
 };
+#undef WIN32_METHOD_SLOT
+#undef WIN32_UNUSED_METHOD_SLOT
 
 struct IDirectSound {
     const IDirectSoundVtbl* lpVtbl;
@@ -407,86 +347,26 @@ struct IDirectSoundBuffer {
     const IDirectSoundBufferVtbl* lpVtbl;
 };
 
-#define IDirectSound_QueryInterface(p, a, b) (p)->lpVtbl->QueryInterface(p, a, b)
-#define IDirectSound_AddRef(p) (p)->lpVtbl->AddRef(p)
+// The methods that module code calls.
 #define IDirectSound_Release(p) (p)->lpVtbl->Release(p)
 #define IDirectSound_CreateSoundBuffer(p, a, b, c) (p)->lpVtbl->CreateSoundBuffer(p, a, b, c)
-#define IDirectSound_GetCaps(p, a) (p)->lpVtbl->GetCaps(p, a)
-#define IDirectSound_DuplicateSoundBuffer(p, a, b) (p)->lpVtbl->DuplicateSoundBuffer(p, a, b)
 #define IDirectSound_SetCooperativeLevel(p, a, b) (p)->lpVtbl->SetCooperativeLevel(p, a, b)
-#define IDirectSound_Compact(p) (p)->lpVtbl->Compact(p)
-#define IDirectSound_GetSpeakerConfig(p, a) (p)->lpVtbl->GetSpeakerConfig(p, a)
-#define IDirectSound_SetSpeakerConfig(p, a) (p)->lpVtbl->SetSpeakerConfig(p, a)
-#define IDirectSound_Initialize(p, a) (p)->lpVtbl->Initialize(p, a)
-
-#define IDirectSoundBuffer_QueryInterface(p, a, b) (p)->lpVtbl->QueryInterface(p, a, b)
-#define IDirectSoundBuffer_AddRef(p) (p)->lpVtbl->AddRef(p)
 #define IDirectSoundBuffer_Release(p) (p)->lpVtbl->Release(p)
-#define IDirectSoundBuffer_GetCaps(p, a) (p)->lpVtbl->GetCaps(p, a)
-#define IDirectSoundBuffer_GetCurrentPosition(p, a, b) (p)->lpVtbl->GetCurrentPosition(p, a, b)
-#define IDirectSoundBuffer_GetFormat(p, a, b, c) (p)->lpVtbl->GetFormat(p, a, b, c)
-#define IDirectSoundBuffer_GetVolume(p, a) (p)->lpVtbl->GetVolume(p, a)
-#define IDirectSoundBuffer_GetPan(p, a) (p)->lpVtbl->GetPan(p, a)
-#define IDirectSoundBuffer_GetFrequency(p, a) (p)->lpVtbl->GetFrequency(p, a)
-#define IDirectSoundBuffer_GetStatus(p, a) (p)->lpVtbl->GetStatus(p, a)
-#define IDirectSoundBuffer_Initialize(p, a, b) (p)->lpVtbl->Initialize(p, a, b)
 #define IDirectSoundBuffer_Lock(p, a, b, c, d, e, f, g) (p)->lpVtbl->Lock(p, a, b, c, d, e, f, g)
 #define IDirectSoundBuffer_Play(p, a, b, c) (p)->lpVtbl->Play(p, a, b, c)
 #define IDirectSoundBuffer_SetCurrentPosition(p, a) (p)->lpVtbl->SetCurrentPosition(p, a)
-#define IDirectSoundBuffer_SetFormat(p, a) (p)->lpVtbl->SetFormat(p, a)
-#define IDirectSoundBuffer_SetVolume(p, a) (p)->lpVtbl->SetVolume(p, a)
-#define IDirectSoundBuffer_SetPan(p, a) (p)->lpVtbl->SetPan(p, a)
-#define IDirectSoundBuffer_SetFrequency(p, a) (p)->lpVtbl->SetFrequency(p, a)
-#define IDirectSoundBuffer_Stop(p) (p)->lpVtbl->Stop(p)
 #define IDirectSoundBuffer_Unlock(p, a, b, c, d) (p)->lpVtbl->Unlock(p, a, b, c, d)
-#define IDirectSoundBuffer_Restore(p) (p)->lpVtbl->Restore(p)
 
 // --- Functions ---------------------------------------------------------------
 
 extern "C" {
 
-// KERNEL32
-HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
-HGLOBAL LoadResource(HMODULE module, HRSRC resource);
-LPVOID LockResource(HGLOBAL loaded);
-DWORD SizeofResource(HMODULE module, HRSRC resource);
-BOOL FreeResource(HGLOBAL loaded);
-DWORD GetModuleFileNameA(HMODULE module, LPSTR name, DWORD size);
-HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
-LPVOID GlobalLock(HGLOBAL memory);
-BOOL GlobalUnlock(HGLOBAL memory);
-HGLOBAL GlobalFree(HGLOBAL memory);
-SIZE_T GlobalSize(HGLOBAL memory);
-HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                   DWORD flags, HANDLE template_file);
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
-BOOL FlushFileBuffers(HANDLE file);
-BOOL CloseHandle(HANDLE object);
-DWORD GetFileSize(HANDLE file, LPDWORD high);
-DWORD SetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD method);
-BOOL DeleteFileA(LPCSTR name);
-BOOL MoveFileA(LPCSTR existing, LPCSTR new_name);
-BOOL MoveFileExA(LPCSTR existing, LPCSTR replacement, DWORD flags);
-BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);
-BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES security);
-DWORD GetFileAttributesA(LPCSTR name);
-BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
-DWORD GetLastError(void);
-void SetLastError(DWORD error);
-
-// USER32
-HWND FindWindowA(LPCSTR class_name, LPCSTR title);
-
-// WINMM
-HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags);
-MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, const MMCKINFO* parent, UINT flags);
-MMRESULT mmioAscend(HMMIO file, LPMMCKINFO chunk, UINT flags);
-LONG mmioRead(HMMIO file, HPSTR buffer, LONG size);
-MMRESULT mmioClose(HMMIO file, UINT flags);
-
-// DSOUND
-HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* object, LPUNKNOWN outer);
+#define WIN32_DECLARE(name, implementation, result, parameters, arguments) result name parameters;
+WIN32_KERNEL32_FUNCTIONS(WIN32_DECLARE)
+WIN32_USER32_FUNCTIONS(WIN32_DECLARE)
+WIN32_WINMM_FUNCTIONS(WIN32_DECLARE)
+WIN32_DSOUND_FUNCTIONS(WIN32_DECLARE)
+#undef WIN32_DECLARE
 
 }  // extern "C"
 

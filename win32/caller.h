@@ -6,15 +6,14 @@
 // 32-bit module calls them from the emulator (its addresses are offsets in
 // emulated memory). Only this interface differs between the two.
 
+#include "win32/address_space.h"
+
 #include <cstdint>
-#include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace win32 {
-
-// An address in the calling module's address space.
-using Address = std::uint64_t;
 
 // A handle that a Windows function hands out (a file, a window, movable
 // memory, a found resource, a memory file): a small number, the same in both
@@ -33,17 +32,11 @@ enum class Interface : std::uint32_t {
 // that space: what the functions hand out (objects, memory, memory files) is
 // kept per caller, and a handle is honoured only for the caller it was
 // handed to.
-class Caller {
+//
+// Its memory is read and written as every module's (address_space.h): our
+// functions use the try_ forms and fail the call on a bad pointer.
+class Caller : public AddressSpace {
 public:
-    virtual ~Caller() = default;
-
-    // Bytes in one of the caller's addresses: 4 or 8.
-    virtual std::size_t pointer_size() const = 0;
-
-    // The `size` bytes at `at` in the caller's memory, or null when they do
-    // not all lie in it (null for address 0 too).
-    virtual unsigned char* bytes(Address at, std::size_t size) = 0;
-
     // Memory the module may use (heap, global memory, sound buffers), zero
     // filled; 0 when none is left.
     virtual Address allocate(std::size_t size) = 0;
@@ -51,7 +44,8 @@ public:
 
     // The bytes of a resource of the module whose handle is `module`, by
     // resource type and id as numbers ("WAVE" is resource_type_wave), as an
-    // address in the caller's memory and a size.
+    // address in the caller's memory and a size: of the languages the module
+    // holds it in, the one resource_language picks for the process.
     struct Resource {
         Address at;
         std::uint32_t size;
@@ -66,19 +60,15 @@ public:
     // caller's code can call. An object handed to the module is a block
     // whose first address field holds this table's address.
     virtual Address method_table(Interface kind) = 0;
-
-    // Typed access; `ok` is false when the bytes are not the caller's.
-    std::uint32_t read_u32(Address at, bool& ok);
-    bool write_u32(Address at, std::uint32_t value);
-    Address read_address(Address at, bool& ok);
-    bool write_address(Address at, Address value);
-    // A zero-terminated text of at most `longest` characters; nullopt when it
-    // runs out of the caller's memory or has no end within `longest`.
-    std::optional<std::string> read_text(Address at, std::size_t longest);
 };
 
 // Resource type numbers as Windows names them: integer types, and "WAVE".
 constexpr std::uint32_t resource_type_bitmap = 2;
 constexpr std::uint32_t resource_type_wave = 0x10000;
+
+// The language FindResource takes among those a module holds a resource in
+// (listed in the order of its resource directory), for a process whose user
+// interface language is `ui_language`; nullopt when there are none.
+std::optional<std::uint16_t> resource_language(std::span<const std::uint16_t> languages, std::uint16_t ui_language);
 
 }  // namespace win32

@@ -1,7 +1,9 @@
 // DirectSound without sound: a device object and its secondary buffers, in
 // the caller's memory, that keep what is asked of them and check it as
 // DirectSound does. Nothing plays and no time passes: a played buffer stays
-// playing, at its position, until it is stopped.
+// playing, at its position, until it is released. Only the methods that the
+// modules call are here; the others keep their slots in the method tables
+// and fail as not implemented (dll_functions.h).
 //
 // Objects count references; at zero they are released and their memory
 // given back. Releasing a device releases the buffers it made, as
@@ -24,9 +26,6 @@ namespace {
 constexpr std::uint32_t known_buffer_flags = 0x7C3FF;  // DSBCAPS_PRIMARYBUFFER .. DSBCAPS_LOCDEFER, as documented
 constexpr std::uint32_t unoffered_controls = DSBCAPS_CTRL3D | DSBCAPS_CTRLFX | DSBCAPS_LOCHARDWARE;
 constexpr std::uint32_t known_play_flags = 0x3F;  // DSBPLAY_LOOPING .. DSBPLAY_TERMINATEBY_PRIORITY
-constexpr std::uint32_t largest_speaker_config = 9;  // DSSPEAKER_5POINT1_SURROUND
-constexpr std::uint32_t device_caps_flags =
-    DSCAPS_CONTINUOUSRATE | DSCAPS_SECONDARYMONO | DSCAPS_SECONDARYSTEREO | DSCAPS_SECONDARY8BIT | DSCAPS_SECONDARY16BIT;
 
 constexpr unsigned char guid_null[16] = {};
 constexpr GUID default_playback = {0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D, 0xDA, 0x8F, 0x2B, 0x5C, 0x03}};
@@ -34,7 +33,7 @@ constexpr GUID default_playback = {0xDEF00000, 0x9C6D, 0x47ED, {0xAA, 0xF1, 0x4D
 // An HRESULT, recorded in hexadecimal.
 HResult answer(Call& call, HResult result, std::string_view outputs = {})
 {
-    return call.returns(result, hex(result), outputs);
+    return call.returns(result, hex(static_cast<std::uint32_t>(result)), outputs);
 }
 
 // The live object at `self` in the caller's memory; nullptr when there is none.
@@ -61,21 +60,11 @@ std::string name_of(const Object* object)
     return object ? text("#%u", object->serial) : "dead object";
 }
 
-std::string iid_name(Caller& caller, Address iid)
-{
-    const unsigned char* bytes = caller.bytes(iid, guid_size);
-    if (!bytes) return "unreadable";
-    if (std::memcmp(bytes, &IID_IUnknown, guid_size) == 0) return "IUnknown";
-    if (std::memcmp(bytes, &IID_IDirectSound, guid_size) == 0) return "IDirectSound";
-    if (std::memcmp(bytes, &IID_IDirectSoundBuffer, guid_size) == 0) return "IDirectSoundBuffer";
-    return "other";
-}
-
 // A new object block in the caller's memory: its method table, nothing else.
 Address new_object(Caller& caller, Interface kind)
 {
     const Address at = caller.allocate(caller.pointer_size());
-    if (at) caller.write_address(at, caller.method_table(kind));
+    if (at) caller.try_write_address(at, caller.method_table(kind));
     return at;
 }
 
@@ -107,55 +96,28 @@ bool playable(const WaveFormat& f)
            f.bytes_per_second == f.samples_per_second * f.block_align;
 }
 
-// Gives back a buffer's object block, and its samples when no duplicate
-// shares them.
+// Gives back a buffer's object block and its samples.
 void destroy_buffer(Caller& caller, Address self)
 {
     auto& buffers = environment().sound_buffers;
     const auto at = std::ranges::find_if(buffers, [&](const SoundBuffer& b) { return b.space == &caller && b.at == self; });
-    const Address samples = at->samples;
+    caller.release(at->samples);
     buffers.erase(at);
     caller.release(self);
-    const bool shared = std::ranges::any_of(buffers, [&](const SoundBuffer& b) { return b.space == &caller && b.samples == samples; });
-    if (!shared) caller.release(samples);
 }
 
 // Empties a pointer that the caller passed for a result; false when it
 // passed none.
 bool clear_pointer(Caller& caller, Address at)
 {
-    return at && caller.write_address(at, 0);
-}
-
-// QueryInterface of a device or a buffer: it answers for IUnknown and for
-// `interface`, the object's own, with itself.
-template <typename Object>
-HResult query_interface(Caller& caller, Object* object, Address self, const char* method, std::string_view interface,
-                        Address iid, Address result)
-{
-    Call call(method, name_of(object) + ", " + iid_name(caller, iid));
-    if (!object) return answer(call, DSERR_INVALIDCALL);
-    if (!clear_pointer(caller, result) || !caller.bytes(iid, guid_size)) return answer(call, E_INVALIDARG);
-    const std::string wanted = iid_name(caller, iid);
-    if (call.switched_to_fail() || (wanted != "IUnknown" && wanted != interface)) return answer(call, E_NOINTERFACE);
-    ++object->references;
-    caller.write_address(result, self);
-    return answer(call, S_OK, text("%u references", object->references));
-}
-
-template <typename Object>
-std::uint32_t add_ref(Object* object, const char* method)
-{
-    Call call(method, name_of(object));
-    const std::uint32_t count = object ? ++object->references : 0;
-    return call.returns(count, text("%u", count));
+    return at && caller.try_write_address(at, 0);
 }
 
 }  // namespace
 
 HResult direct_sound_create(Caller& caller, Address device, Address object, Address outer)
 {
-    const unsigned char* guid = device ? caller.bytes(device, guid_size) : nullptr;
+    const unsigned char* guid = device ? caller.try_read_bytes(device, guid_size) : nullptr;
     const bool default_device = !device || (guid && (std::memcmp(guid, guid_null, guid_size) == 0 ||
                                                      std::memcmp(guid, &default_playback, guid_size) == 0));
     Call call("DirectSoundCreate", default_device ? "default device" : guid ? "other device" : "unreadable device");
@@ -171,24 +133,12 @@ HResult direct_sound_create(Caller& caller, Address device, Address object, Addr
         .at = at,
         .serial = serial,
         .references = 1,
-        .speaker_config = DSSPEAKER_COMBINED(DSSPEAKER_STEREO, DSSPEAKER_GEOMETRY_WIDE),
     });
-    caller.write_address(object, at);
+    caller.try_write_address(object, at);
     return answer(call, DS_OK, text("#%u", serial));
 }
 
 // --- IDirectSound ------------------------------------------------------------
-
-HResult sound_query_interface(Caller& caller, Address self, Address iid, Address object)
-{
-    return query_interface(caller, sound_device(caller, self), self, "IDirectSound::QueryInterface", "IDirectSound", iid,
-                           object);
-}
-
-std::uint32_t sound_add_ref(Caller& caller, Address self)
-{
-    return add_ref(sound_device(caller, self), "IDirectSound::AddRef");
-}
 
 std::uint32_t sound_release(Caller& caller, Address self)
 {
@@ -216,9 +166,8 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
 {
     const SoundDevice* device = sound_device(caller, self);
     const BufferDescFields& fields = dsbufferdesc_fields(caller);
-    bool readable = true;
-    const std::uint32_t size = caller.read_u32(desc, readable);  // dwSize, the first field
-    const unsigned char* given = readable && size == fields.size ? caller.bytes(desc, fields.size) : nullptr;
+    const std::uint32_t size = caller.try_read_u32(desc).value_or(0);  // dwSize, the first field
+    const unsigned char* given = size == fields.size ? caller.try_read_bytes(desc, fields.size) : nullptr;
     std::uint32_t flags = 0, bytes = 0, reserved = 0;
     Address format_at = 0;
     const unsigned char* format_bytes = nullptr;
@@ -226,8 +175,8 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
         std::memcpy(&flags, given + fields.flags, 4);
         std::memcpy(&bytes, given + fields.bytes, 4);
         std::memcpy(&reserved, given + fields.reserved, 4);
-        format_at = caller.read_address(desc + fields.format, readable);
-        format_bytes = format_at ? caller.bytes(format_at, waveformatex::pcm_size) : nullptr;
+        format_at = caller.try_read_address(desc + fields.format).value_or(0);
+        format_bytes = format_at ? caller.try_read_bytes(format_at, waveformatex::pcm_size) : nullptr;
     }
     const WaveFormat format = format_bytes ? read_format(format_bytes) : WaveFormat{};
     Call call("IDirectSound::CreateSoundBuffer",
@@ -262,48 +211,9 @@ HResult sound_create_sound_buffer(Caller& caller, Address self, Address desc, Ad
         .size = bytes,
         .format = format,
         .samples = samples,
-        .frequency = format.samples_per_second,
     });
-    caller.write_address(buffer, at);
+    caller.try_write_address(buffer, at);
     return answer(call, DS_OK, text("#%u", serial));
-}
-
-HResult sound_get_caps(Caller& caller, Address self, Address caps)
-{
-    const SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::GetCaps", name_of(device));
-    if (!device) return answer(call, DSERR_INVALIDCALL);
-    bool readable = true;
-    unsigned char* out = caller.read_u32(caps, readable) == dscaps_size && readable ? caller.bytes(caps, dscaps_size) : nullptr;
-    if (!out) return answer(call, DSERR_INVALIDPARAM);
-    if (call.switched_to_fail()) return answer(call, DSERR_GENERIC);
-    const std::uint32_t filled[] = {dscaps_size, device_caps_flags, DSBFREQUENCY_MIN, DSBFREQUENCY_MAX, 1};
-    std::memset(out, 0, dscaps_size);
-    std::memcpy(out, filled, sizeof filled);
-    return answer(call, DS_OK);
-}
-
-HResult sound_duplicate_sound_buffer(Caller& caller, Address self, Address original, Address duplicate)
-{
-    const SoundDevice* device = sound_device(caller, self);
-    const SoundBuffer* source = sound_buffer(caller, original);
-    Call call("IDirectSound::DuplicateSoundBuffer", name_of(device) + ", " + name_of(source));
-    if (!device) return answer(call, DSERR_INVALIDCALL);
-    if (!clear_pointer(caller, duplicate) || !source) return answer(call, DSERR_INVALIDPARAM);
-    if (call.switched_to_fail()) return answer(call, DSERR_OUTOFMEMORY);
-    const Address at = new_object(caller, Interface::direct_sound_buffer);
-    if (!at) return answer(call, DSERR_OUTOFMEMORY);
-
-    SoundBuffer copy = *source;
-    copy.at = at;
-    copy.serial = environment().new_serial();
-    copy.references = 1;
-    copy.position = 0;
-    copy.playing = copy.looping = false;
-    copy.locks.clear();
-    environment().sound_buffers.push_back(copy);
-    caller.write_address(duplicate, at);
-    return answer(call, DS_OK, text("#%u", copy.serial));
 }
 
 HResult sound_set_cooperative_level(Caller& caller, Address self, Handle window, std::uint32_t level)
@@ -319,55 +229,7 @@ HResult sound_set_cooperative_level(Caller& caller, Address self, Handle window,
     return answer(call, DS_OK);
 }
 
-HResult sound_compact(Caller& caller, Address self)
-{
-    const SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::Compact", name_of(device));
-    if (!device) return answer(call, DSERR_INVALIDCALL);
-    if (device->cooperative_level < DSSCL_PRIORITY) return answer(call, DSERR_PRIOLEVELNEEDED);
-    if (call.switched_to_fail()) return answer(call, DSERR_INVALIDPARAM);
-    return answer(call, DS_OK);
-}
-
-HResult sound_get_speaker_config(Caller& caller, Address self, Address config)
-{
-    const SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::GetSpeakerConfig", name_of(device));
-    if (!device) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail() || !caller.write_u32(config, device->speaker_config)) return answer(call, DSERR_INVALIDPARAM);
-    return answer(call, DS_OK, hex(device->speaker_config));
-}
-
-HResult sound_set_speaker_config(Caller& caller, Address self, std::uint32_t config)
-{
-    SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::SetSpeakerConfig", name_of(device) + ", " + hex(config));
-    if (!device) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail() || DSSPEAKER_CONFIG(config) > largest_speaker_config) return answer(call, DSERR_INVALIDPARAM);
-    device->speaker_config = config;
-    return answer(call, DS_OK);
-}
-
-// DirectSoundCreate hands out initialised devices only.
-HResult sound_initialize(Caller& caller, Address self, Address)
-{
-    const SoundDevice* device = sound_device(caller, self);
-    Call call("IDirectSound::Initialize", name_of(device));
-    return answer(call, device ? DSERR_ALREADYINITIALIZED : DSERR_INVALIDCALL);
-}
-
 // --- IDirectSoundBuffer ------------------------------------------------------
-
-HResult buffer_query_interface(Caller& caller, Address self, Address iid, Address object)
-{
-    return query_interface(caller, sound_buffer(caller, self), self, "IDirectSoundBuffer::QueryInterface",
-                           "IDirectSoundBuffer", iid, object);
-}
-
-std::uint32_t buffer_add_ref(Caller& caller, Address self)
-{
-    return add_ref(sound_buffer(caller, self), "IDirectSoundBuffer::AddRef");
-}
 
 std::uint32_t buffer_release(Caller& caller, Address self)
 {
@@ -380,106 +242,6 @@ std::uint32_t buffer_release(Caller& caller, Address self)
     return call.returns(0u, "0", "released");
 }
 
-HResult buffer_get_caps(Caller& caller, Address self, Address caps)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::GetCaps", name_of(buffer));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    bool readable = true;
-    unsigned char* out = caller.read_u32(caps, readable) == dsbcaps_size && readable ? caller.bytes(caps, dsbcaps_size) : nullptr;
-    if (!out || call.switched_to_fail()) return answer(call, DSERR_INVALIDPARAM);
-    const std::uint32_t filled[] = {dsbcaps_size, buffer->flags | DSBCAPS_LOCSOFTWARE, buffer->size, 0, 0};
-    std::memcpy(out, filled, sizeof filled);
-    return answer(call, DS_OK);
-}
-
-// The write cursor stands at the play cursor: nothing moves either.
-HResult buffer_get_current_position(Caller& caller, Address self, Address play, Address write)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::GetCurrentPosition", name_of(buffer));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail() || (play && !caller.write_u32(play, buffer->position)) ||
-        (write && !caller.write_u32(write, buffer->position))) {
-        return answer(call, DSERR_INVALIDPARAM);
-    }
-    return answer(call, DS_OK, text("%u", buffer->position));
-}
-
-HResult buffer_get_format(Caller& caller, Address self, Address format, std::uint32_t size, Address written)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::GetFormat", text("%s, %u", name_of(buffer).c_str(), size));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail() || (!format && !written)) return answer(call, DSERR_INVALIDPARAM);
-    if (format) {
-        unsigned char* out = size >= waveformatex::size ? caller.bytes(format, waveformatex::size) : nullptr;
-        if (!out) return answer(call, DSERR_INVALIDPARAM);
-        const WaveFormat& f = buffer->format;
-        const std::uint16_t extra_size = 0;
-        std::memcpy(out + waveformatex::format_tag, &f.format_tag, 2);
-        std::memcpy(out + waveformatex::channels, &f.channels, 2);
-        std::memcpy(out + waveformatex::samples_per_second, &f.samples_per_second, 4);
-        std::memcpy(out + waveformatex::bytes_per_second, &f.bytes_per_second, 4);
-        std::memcpy(out + waveformatex::block_align, &f.block_align, 2);
-        std::memcpy(out + waveformatex::bits_per_sample, &f.bits_per_sample, 2);
-        std::memcpy(out + waveformatex::extra_size, &extra_size, 2);
-    }
-    if (written && !caller.write_u32(written, waveformatex::size)) return answer(call, DSERR_INVALIDPARAM);
-    return answer(call, DS_OK, format_text(buffer->format));
-}
-
-namespace {
-
-// GetVolume, GetPan and GetFrequency: a value that its control flag offers.
-HResult get_control(Caller& caller, const char* function, Address self, Address out, std::uint32_t control,
-                    std::uint32_t SoundBuffer::*unsigned_value, std::int32_t SoundBuffer::*signed_value)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call(function, name_of(buffer));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (!(buffer->flags & control)) return answer(call, DSERR_CONTROLUNAVAIL);
-    const std::uint32_t value = unsigned_value ? buffer->*unsigned_value : static_cast<std::uint32_t>(buffer->*signed_value);
-    if (call.switched_to_fail() || !caller.write_u32(out, value)) return answer(call, DSERR_INVALIDPARAM);
-    return answer(call, DS_OK, unsigned_value ? text("%u", value) : text("%d", static_cast<std::int32_t>(value)));
-}
-
-}  // namespace
-
-HResult buffer_get_volume(Caller& caller, Address self, Address volume)
-{
-    return get_control(caller, "IDirectSoundBuffer::GetVolume", self, volume, DSBCAPS_CTRLVOLUME, nullptr, &SoundBuffer::volume);
-}
-
-HResult buffer_get_pan(Caller& caller, Address self, Address pan)
-{
-    return get_control(caller, "IDirectSoundBuffer::GetPan", self, pan, DSBCAPS_CTRLPAN, nullptr, &SoundBuffer::pan);
-}
-
-HResult buffer_get_frequency(Caller& caller, Address self, Address frequency)
-{
-    return get_control(caller, "IDirectSoundBuffer::GetFrequency", self, frequency, DSBCAPS_CTRLFREQUENCY,
-                       &SoundBuffer::frequency, nullptr);
-}
-
-HResult buffer_get_status(Caller& caller, Address self, Address status)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::GetStatus", name_of(buffer));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    const std::uint32_t value = buffer->playing ? DSBSTATUS_PLAYING | (buffer->looping ? DSBSTATUS_LOOPING : 0) : 0;
-    if (call.switched_to_fail() || !caller.write_u32(status, value)) return answer(call, DSERR_INVALIDPARAM);
-    return answer(call, DS_OK, hex(value));
-}
-
-// CreateSoundBuffer hands out initialised buffers only.
-HResult buffer_initialize(Caller& caller, Address self, Address, Address)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::Initialize", name_of(buffer));
-    return answer(call, buffer ? DSERR_ALREADYINITIALIZED : DSERR_INVALIDCALL);
-}
-
 // A lock that runs past the end of the buffer wraps into a second region at
 // its start, when the caller asks for one; without, it stops at the end.
 HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uint32_t bytes, Address first,
@@ -488,8 +250,8 @@ HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uin
     SoundBuffer* buffer = sound_buffer(caller, self);
     Call call("IDirectSoundBuffer::Lock", text("%s, offset %u, bytes %u, flags 0x%X", name_of(buffer).c_str(), offset, bytes, flags));
     if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    const bool outputs = caller.write_address(first, 0) && caller.write_u32(first_bytes, 0) &&
-                         (!second || caller.write_address(second, 0)) && (!second_bytes || caller.write_u32(second_bytes, 0));
+    const bool outputs = caller.try_write_address(first, 0) && caller.try_write_u32(first_bytes, 0) &&
+                         (!second || caller.try_write_address(second, 0)) && (!second_bytes || caller.try_write_u32(second_bytes, 0));
     if (!outputs || (flags & ~(DSBLOCK_FROMWRITECURSOR | DSBLOCK_ENTIREBUFFER))) return answer(call, DSERR_INVALIDPARAM);
     if (flags & DSBLOCK_FROMWRITECURSOR) offset = buffer->position;
     if (flags & DSBLOCK_ENTIREBUFFER) bytes = buffer->size;
@@ -499,10 +261,10 @@ HResult buffer_lock(Caller& caller, Address self, std::uint32_t offset, std::uin
     const std::uint32_t first_size = std::min(bytes, buffer->size - offset);
     const std::uint32_t second_size = second ? bytes - first_size : 0;
     const SoundBuffer::Region regions[2] = {{buffer->samples + offset, first_size}, {second_size ? buffer->samples : 0, second_size}};
-    caller.write_address(first, regions[0].at);
-    caller.write_u32(first_bytes, regions[0].size);
-    if (second) caller.write_address(second, regions[1].at);
-    if (second_bytes) caller.write_u32(second_bytes, regions[1].size);
+    caller.try_write_address(first, regions[0].at);
+    caller.try_write_u32(first_bytes, regions[0].size);
+    if (second) caller.try_write_address(second, regions[1].at);
+    if (second_bytes) caller.try_write_u32(second_bytes, regions[1].size);
     buffer->locks.push_back({regions[0], regions[1]});
     return answer(call, DS_OK, text("regions %u+%u", first_size, second_size));
 }
@@ -531,64 +293,6 @@ HResult buffer_set_current_position(Caller& caller, Address self, std::uint32_t 
     return answer(call, DS_OK);
 }
 
-// Only a primary buffer's format can be set.
-HResult buffer_set_format(Caller& caller, Address self, Address)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::SetFormat", name_of(buffer));
-    return answer(call, DSERR_INVALIDCALL);
-}
-
-namespace {
-
-// SetVolume, SetPan and SetFrequency: a value within its range, offered by
-// its control flag.
-template <typename Value>
-HResult set_control(Caller& caller, const char* function, Address self, Value value, std::uint32_t control, Value lowest,
-                    Value highest, Value SoundBuffer::*field)
-{
-    SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call(function, name_of(buffer) + ", " + std::to_string(value));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (!(buffer->flags & control)) return answer(call, DSERR_CONTROLUNAVAIL);
-    if (value < lowest || value > highest) return answer(call, DSERR_INVALIDPARAM);
-    if (call.switched_to_fail()) return answer(call, DSERR_GENERIC);
-    buffer->*field = value;
-    return answer(call, DS_OK);
-}
-
-}  // namespace
-
-HResult buffer_set_volume(Caller& caller, Address self, std::int32_t volume)
-{
-    return set_control(caller, "IDirectSoundBuffer::SetVolume", self, volume, DSBCAPS_CTRLVOLUME, DSBVOLUME_MIN, DSBVOLUME_MAX,
-                       &SoundBuffer::volume);
-}
-
-HResult buffer_set_pan(Caller& caller, Address self, std::int32_t pan)
-{
-    return set_control(caller, "IDirectSoundBuffer::SetPan", self, pan, DSBCAPS_CTRLPAN, DSBPAN_LEFT, DSBPAN_RIGHT, &SoundBuffer::pan);
-}
-
-// DSBFREQUENCY_ORIGINAL (0) goes back to the format's own rate.
-HResult buffer_set_frequency(Caller& caller, Address self, std::uint32_t frequency)
-{
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    const std::uint32_t rate = frequency == DSBFREQUENCY_ORIGINAL && buffer ? buffer->format.samples_per_second : frequency;
-    return set_control<std::uint32_t>(caller, "IDirectSoundBuffer::SetFrequency", self, rate, DSBCAPS_CTRLFREQUENCY,
-                                      DSBFREQUENCY_MIN, DSBFREQUENCY_MAX, &SoundBuffer::frequency);
-}
-
-HResult buffer_stop(Caller& caller, Address self)
-{
-    SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::Stop", name_of(buffer));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail()) return answer(call, DSERR_PRIOLEVELNEEDED);
-    buffer->playing = buffer->looping = false;
-    return answer(call, DS_OK);
-}
-
 // The regions must be those of one Lock, each written no further than it
 // reaches.
 HResult buffer_unlock(Caller& caller, Address self, Address first, std::uint32_t first_bytes, Address second,
@@ -606,14 +310,17 @@ HResult buffer_unlock(Caller& caller, Address self, Address first, std::uint32_t
     return answer(call, DS_OK);
 }
 
-// The memory of a buffer here is never lost.
-HResult buffer_restore(Caller& caller, Address self)
+// --- Methods no module calls ---------------------------------------------------
+
+HResult not_implemented(const char* method)
 {
-    const SoundBuffer* buffer = sound_buffer(caller, self);
-    Call call("IDirectSoundBuffer::Restore", name_of(buffer));
-    if (!buffer) return answer(call, DSERR_INVALIDCALL);
-    if (call.switched_to_fail()) return answer(call, DSERR_BUFFERLOST);
-    return answer(call, DS_OK);
+    Call call(method, "not implemented");
+    return answer(call, E_NOTIMPL);
+}
+
+std::uint32_t not_implemented_count(const char* method)
+{
+    return Call(method, "not implemented").returns(0u, "0");
 }
 
 }  // namespace win32

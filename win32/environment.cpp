@@ -110,6 +110,7 @@ void Environment::reset()
     sandbox.clear();
     owned_sandbox_.clear();
     executable_path = default_executable_path;
+    ui_language = default_ui_language;
     calls.clear();
     failing_.clear();
     calls_before_stop_.reset();

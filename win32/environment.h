@@ -7,6 +7,7 @@
 // process, shared by every module whichever way it runs; tests set it up
 // and read it.
 
+#include "frame/resources.h"
 #include "win32/caller.h"
 
 #include <algorithm>
@@ -99,7 +100,6 @@ struct SoundDevice {
     std::uint32_t serial;
     std::uint32_t references;
     std::uint32_t cooperative_level;  // 0 until set
-    std::uint32_t speaker_config;
 };
 
 struct SoundBuffer {
@@ -115,13 +115,10 @@ struct SoundBuffer {
     std::uint32_t flags;
     std::uint32_t size;
     WaveFormat format;
-    Address samples;  // shared with its duplicates
+    Address samples;
     std::uint32_t position;
     bool playing;
     bool looping;
-    std::int32_t volume;
-    std::int32_t pan;
-    std::uint32_t frequency;
     std::vector<std::array<Region, 2>> locks;  // regions handed out by Lock, not yet unlocked
 };
 
@@ -145,8 +142,14 @@ public:
 
     // The full path of the host executable, as GetModuleFileName reports it
     // for the process's main module.
-    static constexpr const char* default_executable_path = "C:\\Flight Simulator\\fs9.exe";
+    static constexpr const char* default_executable_path = "C:\\Sims\\Host\\panelsim.exe";
     std::string executable_path = default_executable_path;
+
+    // The user interface language of the process and its one thread (a
+    // Windows language id), which picks the language of a resource that a
+    // module holds in several (resource_language).
+    static constexpr std::uint16_t default_ui_language = frame::language_us_english;
+    std::uint16_t ui_language = default_ui_language;
 
     std::vector<RecordedCall> calls;
     void record(std::string function, std::string detail = {});

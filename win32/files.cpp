@@ -5,8 +5,8 @@
 // files on disk without regard to case, as on Windows (a new file takes the
 // case it is given). The read-only attribute is the file's owner-write bit.
 //
-// Handles are synchronous: an OVERLAPPED structure is not taken. Replacing
-// a file in one step (MoveFileExA, ReplaceFileA) is rename(2).
+// Handles are synchronous: an OVERLAPPED structure is not taken. Moving a
+// file into place (MoveFileA, MoveFileExA) is rename(2).
 
 #include "win32/api.h"
 #include "win32/environment.h"
@@ -83,7 +83,7 @@ namespace {
 
 PathArgument path_argument(Caller& caller, Address name)
 {
-    PathArgument argument = {.text = caller.read_text(name, longest_text)};
+    PathArgument argument = {.text = caller.try_text(name, longest_text)};
     argument.error = argument.text ? sandbox_path(*argument.text, argument.path) : ERROR_NOACCESS;
     return argument;
 }
@@ -152,7 +152,7 @@ void flush_folder(const fs::path& folder)
     ::close(descriptor);
 }
 
-// The rename of a file into place, shared by MoveFileExA and ReplaceFileA:
+// The rename of a file into place, shared by MoveFileA and MoveFileExA:
 // open handles follow the file to its new name.
 bool rename_file(const fs::path& from, const fs::path& to, bool write_through)
 {
@@ -214,14 +214,14 @@ Handle create_file_a(Caller& caller, Address name, std::uint32_t access, std::ui
     return call.returns(opened, hex(opened), kept ? "error 183" : "");
 }
 
-std::uint32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32_t size, Address read, Address overlapped)
+std::int32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32_t size, Address read, Address overlapped)
 {
     Call call("ReadFile", text("%s, %u", handle(file).c_str(), size));
     const OpenFile* open = open_file(file);
     if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
-    if (overlapped || !caller.write_u32(read, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    if (overlapped || !caller.try_write_u32(read, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (!open->readable) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    unsigned char* target = size ? caller.bytes(buffer, size) : nullptr;
+    unsigned char* target = size ? caller.try_write_bytes(buffer, size) : nullptr;
     if (size && !target) return call.fails(0u, "FALSE", ERROR_NOACCESS);
     if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_READ_FAULT);
 
@@ -232,19 +232,19 @@ std::uint32_t read_file(Caller& caller, Handle file, Address buffer, std::uint32
         if (got == 0) break;
         done += static_cast<std::uint32_t>(got);
     }
-    caller.write_u32(read, done);
+    caller.try_write_u32(read, done);
     return call.returns(1u, "TRUE", text("read %u", done));
 }
 
 // Switched to fail, it writes half the bytes and then fails as a full disk.
-std::uint32_t write_file(Caller& caller, Handle file, Address buffer, std::uint32_t size, Address written, Address overlapped)
+std::int32_t write_file(Caller& caller, Handle file, Address buffer, std::uint32_t size, Address written, Address overlapped)
 {
     Call call("WriteFile", text("%s, %u", handle(file).c_str(), size));
     const OpenFile* open = open_file(file);
     if (!open) return call.fails(0u, "FALSE", ERROR_INVALID_HANDLE);
-    if (overlapped || !caller.write_u32(written, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
+    if (overlapped || !caller.try_write_u32(written, 0)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     if (!open->writable) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    const unsigned char* source = size ? caller.bytes(buffer, size) : nullptr;
+    const unsigned char* source = size ? caller.try_read_bytes(buffer, size) : nullptr;
     if (size && !source) return call.fails(0u, "FALSE", ERROR_NOACCESS);
 
     const bool disk_full = call.switched_to_fail();
@@ -255,12 +255,12 @@ std::uint32_t write_file(Caller& caller, Handle file, Address buffer, std::uint3
         if (put < 0) break;
         done += static_cast<std::uint32_t>(put);
     }
-    caller.write_u32(written, done);
+    caller.try_write_u32(written, done);
     if (disk_full || done < size) return call.fails(0u, "FALSE", disk_full ? ERROR_DISK_FULL : error_from_errno(ERROR_WRITE_FAULT));
     return call.returns(1u, "TRUE", text("wrote %u", done));
 }
 
-std::uint32_t flush_file_buffers(Caller&, Handle file)
+std::int32_t flush_file_buffers(Caller&, Handle file)
 {
     Call call("FlushFileBuffers", handle(file));
     const OpenFile* open = open_file(file);
@@ -274,7 +274,7 @@ std::uint32_t flush_file_buffers(Caller&, Handle file)
 // resources, memory files) are not kernel objects. Switched to fail, it
 // closes the file all the same and reports that what was written did not
 // all reach the disk, as a network drive may at the close.
-std::uint32_t close_handle(Caller&, Handle object)
+std::int32_t close_handle(Caller&, Handle object)
 {
     Call call("CloseHandle", handle(object));
     const OpenFile* open = open_file(object);
@@ -285,47 +285,7 @@ std::uint32_t close_handle(Caller&, Handle object)
     return call.returns(1u, "TRUE");
 }
 
-std::uint32_t get_file_size(Caller& caller, Handle file, Address high)
-{
-    Call call("GetFileSize", handle(file));
-    const OpenFile* open = open_file(file);
-    struct stat status {};
-    if (!open || call.switched_to_fail()) return call.fails(INVALID_FILE_SIZE, "INVALID_FILE_SIZE", ERROR_INVALID_HANDLE);
-    if (::fstat(open->descriptor, &status) != 0) return call.fails(INVALID_FILE_SIZE, "INVALID_FILE_SIZE", ERROR_ACCESS_DENIED);
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (high && !caller.write_u32(high, static_cast<std::uint32_t>(size >> 32))) {
-        return call.fails(INVALID_FILE_SIZE, "INVALID_FILE_SIZE", ERROR_NOACCESS);
-    }
-    const auto low = static_cast<std::uint32_t>(size);
-    // A size whose low half reads as INVALID_FILE_SIZE is told apart by a cleared last error.
-    if (low == INVALID_FILE_SIZE) environment().last_error = NO_ERROR;
-    return call.returns(low, text("%u", low));
-}
-
-std::uint32_t set_file_pointer(Caller& caller, Handle file, std::int32_t distance, Address high, std::uint32_t method)
-{
-    Call call("SetFilePointer", text("%s, %d, %s", handle(file).c_str(), distance,
-                                     method == FILE_BEGIN ? "FILE_BEGIN" : method == FILE_CURRENT ? "FILE_CURRENT" : method == FILE_END ? "FILE_END" : "?"));
-    auto refuse = [&](std::uint32_t error) { return call.fails(INVALID_SET_FILE_POINTER, "INVALID_SET_FILE_POINTER", error); };
-    const OpenFile* open = open_file(file);
-    if (!open) return refuse(ERROR_INVALID_HANDLE);
-    if (method > FILE_END || call.switched_to_fail()) return refuse(ERROR_INVALID_PARAMETER);
-    bool readable = true;
-    const std::int64_t high_part = high ? static_cast<std::int32_t>(caller.read_u32(high, readable)) : (distance < 0 ? -1 : 0);
-    if (!readable) return refuse(ERROR_NOACCESS);
-    const std::int64_t move = static_cast<std::int64_t>(static_cast<std::uint64_t>(high_part) << 32 | static_cast<std::uint32_t>(distance));
-    struct stat status {};
-    ::fstat(open->descriptor, &status);
-    const std::int64_t base = method == FILE_BEGIN ? 0 : method == FILE_CURRENT ? ::lseek(open->descriptor, 0, SEEK_CUR) : status.st_size;
-    if (base + move < 0) return refuse(ERROR_NEGATIVE_SEEK);
-    const auto target = static_cast<std::uint64_t>(::lseek(open->descriptor, base + move, SEEK_SET));
-    if (high) caller.write_u32(high, static_cast<std::uint32_t>(target >> 32));
-    const auto low = static_cast<std::uint32_t>(target);
-    if (low == INVALID_SET_FILE_POINTER) environment().last_error = NO_ERROR;
-    return call.returns(low, text("%u", low));
-}
-
-std::uint32_t delete_file_a(Caller& caller, Address name)
+std::int32_t delete_file_a(Caller& caller, Address name)
 {
     const PathArgument file = path_argument(caller, name);
     Call call("DeleteFileA", in_quotes(file.text));
@@ -343,7 +303,7 @@ std::uint32_t delete_file_a(Caller& caller, Address name)
 namespace {
 
 // The move of MoveFileA and MoveFileExA, once the call has taken its arguments.
-std::uint32_t move_file(Call& call, const PathArgument& from, const PathArgument& to, std::uint32_t flags)
+std::int32_t move_file(Call& call, const PathArgument& from, const PathArgument& to, std::uint32_t flags)
 {
     if (from.error || to.error) return call.fails(0u, "FALSE", from.error ? from.error : to.error);
     if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
@@ -366,7 +326,7 @@ std::uint32_t move_file(Call& call, const PathArgument& from, const PathArgument
 }  // namespace
 
 // Renames a file; an existing file of the new name is not replaced.
-std::uint32_t move_file_a(Caller& caller, Address existing, Address new_name)
+std::int32_t move_file_a(Caller& caller, Address existing, Address new_name)
 {
     const PathArgument from = path_argument(caller, existing);
     const PathArgument to = path_argument(caller, new_name);
@@ -376,7 +336,7 @@ std::uint32_t move_file_a(Caller& caller, Address existing, Address new_name)
 
 // MOVEFILE_COPY_ALLOWED changes nothing (one folder, one volume);
 // MOVEFILE_DELAY_UNTIL_REBOOT and the others are not taken.
-std::uint32_t move_file_ex_a(Caller& caller, Address existing, Address replacement, std::uint32_t flags)
+std::int32_t move_file_ex_a(Caller& caller, Address existing, Address replacement, std::uint32_t flags)
 {
     const PathArgument from = path_argument(caller, existing);
     const PathArgument to = path_argument(caller, replacement);
@@ -384,41 +344,6 @@ std::uint32_t move_file_ex_a(Caller& caller, Address existing, Address replaceme
     constexpr std::uint32_t known_flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH;
     if ((flags & ~known_flags) || replacement == 0) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
     return move_file(call, from, to, flags);
-}
-
-// Without a backup file, and without merging attributes: the replacement
-// takes the replaced file's place as it is.
-std::uint32_t replace_file_a(Caller& caller, Address replaced, Address replacement, Address backup, std::uint32_t flags,
-                             Address exclude, Address reserved)
-{
-    const PathArgument old_file = path_argument(caller, replaced);
-    const PathArgument new_file = path_argument(caller, replacement);
-    Call call("ReplaceFileA", text("%s, %s, 0x%X", in_quotes(old_file.text).c_str(), in_quotes(new_file.text).c_str(), flags));
-    constexpr std::uint32_t write_through = 0x1, known_flags = 0x7;  // REPLACEFILE_WRITE_THROUGH, _IGNORE_MERGE_ERRORS, _IGNORE_ACL_ERRORS
-    if (backup || exclude || reserved || (flags & ~known_flags)) return call.fails(0u, "FALSE", ERROR_INVALID_PARAMETER);
-    if (old_file.error || new_file.error) return call.fails(0u, "FALSE", old_file.error ? old_file.error : new_file.error);
-    if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_UNABLE_TO_REMOVE_REPLACED);
-    std::error_code error;
-    if (!fs::is_regular_file(old_file.path, error)) return call.fails(0u, "FALSE", missing(old_file.path));
-    if (!fs::is_regular_file(new_file.path, error)) return call.fails(0u, "FALSE", missing(new_file.path));
-    if (read_only(old_file.path) || !may_remove(old_file.path)) return call.fails(0u, "FALSE", ERROR_UNABLE_TO_REMOVE_REPLACED);
-    if (!may_remove(new_file.path) || !rename_file(new_file.path, old_file.path, flags & write_through)) {
-        return call.fails(0u, "FALSE", ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-    }
-    return call.returns(1u, "TRUE");
-}
-
-std::uint32_t create_directory_a(Caller& caller, Address name, Address)
-{
-    const PathArgument folder = path_argument(caller, name);
-    Call call("CreateDirectoryA", in_quotes(folder.text));
-    if (folder.error) return call.fails(0u, "FALSE", folder.error);
-    if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    std::error_code error;
-    if (fs::exists(folder.path, error)) return call.fails(0u, "FALSE", ERROR_ALREADY_EXISTS);
-    if (missing(folder.path) == ERROR_PATH_NOT_FOUND) return call.fails(0u, "FALSE", ERROR_PATH_NOT_FOUND);
-    if (::mkdir(folder.path.c_str(), 0777) != 0) return call.fails(0u, "FALSE", error_from_errno(ERROR_ACCESS_DENIED));
-    return call.returns(1u, "TRUE");
 }
 
 // A file is FILE_ATTRIBUTE_READONLY or FILE_ATTRIBUTE_NORMAL; no other
@@ -437,21 +362,6 @@ std::uint32_t get_file_attributes_a(Caller& caller, Address name)
                                      : read_only(file.path)   ? FILE_ATTRIBUTE_READONLY
                                                               : FILE_ATTRIBUTE_NORMAL;
     return call.returns(attributes, hex(attributes));
-}
-
-// Only FILE_ATTRIBUTE_READONLY of a file is kept; the other attributes are
-// taken and forgotten.
-std::uint32_t set_file_attributes_a(Caller& caller, Address name, std::uint32_t attributes)
-{
-    const PathArgument file = path_argument(caller, name);
-    Call call("SetFileAttributesA", text("%s, 0x%X", in_quotes(file.text).c_str(), attributes));
-    if (file.error) return call.fails(0u, "FALSE", file.error);
-    if (call.switched_to_fail()) return call.fails(0u, "FALSE", ERROR_ACCESS_DENIED);
-    std::error_code error;
-    const fs::file_status status = fs::status(file.path, error);
-    if (!fs::exists(status)) return call.fails(0u, "FALSE", missing(file.path));
-    if (fs::is_regular_file(status)) set_read_only(file.path, attributes & FILE_ATTRIBUTE_READONLY);
-    return call.returns(1u, "TRUE");
 }
 
 }  // namespace win32

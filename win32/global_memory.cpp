@@ -55,7 +55,7 @@ Address global_lock(Caller& caller, Handle memory)
 
 // Unlocking fixed memory changes nothing and gives TRUE; the last unlock of
 // movable memory gives FALSE with the last error cleared.
-std::uint32_t global_unlock(Caller& caller, Handle memory)
+std::int32_t global_unlock(Caller& caller, Handle memory)
 {
     Call call("GlobalUnlock", handle(memory));
     GlobalBlock* block = global_block(caller, memory);
@@ -76,14 +76,6 @@ Handle global_free(Caller& caller, Handle memory)
     if (block->at) caller.release(block->at);
     std::erase_if(environment().global_memory, [&](const GlobalBlock& b) { return &b == block; });
     return call.returns(Handle{0}, "NULL");
-}
-
-std::uint64_t global_size(Caller& caller, Handle memory)
-{
-    Call call("GlobalSize", handle(memory));
-    const GlobalBlock* block = global_block(caller, memory);
-    if (!block || call.switched_to_fail()) return call.fails(std::uint64_t{0}, "0", ERROR_INVALID_HANDLE);
-    return call.returns(std::uint64_t{block->size}, text("%u", block->size));
 }
 
 }  // namespace win32

@@ -18,4 +18,4 @@ static_assert(sizeof(DSBUFFERDESC) == dsbufferdesc_32.size && offsetof(DSBUFFERD
               offsetof(DSBUFFERDESC, guid3DAlgorithm) == dsbufferdesc_32.algorithm);
 static_assert(sizeof(MMCKINFO) == mmckinfo::size && offsetof(MMCKINFO, dwDataOffset) == mmckinfo::data_offset);
 static_assert(sizeof(WAVEFORMATEX) == waveformatex::size && offsetof(WAVEFORMATEX, cbSize) == waveformatex::extra_size);
-static_assert(sizeof(DSCAPS) == dscaps_size && sizeof(DSBCAPS) == dsbcaps_size && sizeof(GUID) == guid_size);
+static_assert(sizeof(GUID) == guid_size);

@@ -57,8 +57,6 @@ constexpr std::size_t format_tag = 0, channels = 2, samples_per_second = 4, byte
                       bits_per_sample = 14, extra_size = 16;
 }  // namespace waveformatex
 
-constexpr std::size_t dscaps_size = 96;
-constexpr std::size_t dsbcaps_size = 20;
 constexpr std::size_t guid_size = 16;
 
 }  // namespace win32

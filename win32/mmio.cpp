@@ -39,7 +39,7 @@ struct Chunk {
 
 std::optional<Chunk> read_chunk_info(Caller& caller, Address at)
 {
-    const unsigned char* bytes = caller.bytes(at, mmckinfo::size);
+    const unsigned char* bytes = caller.try_read_bytes(at, mmckinfo::size);
     if (!bytes) return std::nullopt;
     Chunk chunk;
     std::memcpy(&chunk.id, bytes + mmckinfo::id, 4);
@@ -54,7 +54,7 @@ std::optional<Chunk> read_chunk_info(Caller& caller, Address at)
 std::optional<std::uint32_t> file_word(Caller& caller, const MemoryFile& file, std::uint64_t offset, std::uint64_t end)
 {
     if (offset + 4 > end) return std::nullopt;
-    const unsigned char* bytes = caller.bytes(file.buffer + offset, 4);
+    const unsigned char* bytes = caller.try_read_bytes(file.buffer + offset, 4);
     if (!bytes) return std::nullopt;
     std::uint32_t word;
     std::memcpy(&word, bytes, 4);
@@ -122,7 +122,7 @@ bool found(const Sought& want, const Chunk& chunk)
 Handle mmio_open_a(Caller& caller, Address, Address info, std::uint32_t flags)
 {
     const MmioInfoFields& fields = mmioinfo_fields(caller);
-    const unsigned char* given = caller.bytes(info, fields.size);
+    const unsigned char* given = caller.try_read_bytes(info, fields.size);
     std::uint32_t io_proc_code = 0;
     std::int32_t length = 0;
     Address buffer = 0, io_proc = 0;
@@ -130,19 +130,22 @@ Handle mmio_open_a(Caller& caller, Address, Address info, std::uint32_t flags)
     if (given) {
         std::memcpy(&io_proc_code, given + fields.io_proc_code, 4);
         std::memcpy(&length, given + fields.buffer_length, 4);
-        io_proc = caller.read_address(info + fields.io_proc, readable);
-        buffer = caller.read_address(info + fields.buffer, readable);
+        const std::optional<Address> given_io_proc = caller.try_read_address(info + fields.io_proc);
+        const std::optional<Address> given_buffer = caller.try_read_address(info + fields.buffer);
+        readable = given_io_proc && given_buffer;
+        io_proc = given_io_proc.value_or(0);
+        buffer = given_buffer.value_or(0);
     }
     Call call("mmioOpenA", text("%s %d bytes, 0x%X", fourcc(io_proc_code).c_str(), length, flags));
     if (!readable) return call.returns(Handle{0}, "NULL");
     auto refuse = [&](std::uint32_t error) {
-        caller.write_u32(info + fields.error, error);
+        caller.try_write_u32(info + fields.error, error);
         return call.returns(Handle{0}, "NULL", text("error %u", error));
     };
 
     const std::uint32_t known_flags = access_mask | share_mask | MMIO_ALLOCBUF;
     if ((flags & ~known_flags) || io_proc_code != FOURCC_MEM || io_proc != 0 || buffer == 0) return refuse(MMIOERR_CANNOTOPEN);
-    if ((flags & access_mask) == access_mask || length < 0 || (length > 0 && !caller.bytes(buffer, length))) {
+    if ((flags & access_mask) == access_mask || length < 0 || (length > 0 && !caller.try_read_bytes(buffer, length))) {
         return refuse(MMSYSERR_INVALPARAM);
     }
     if (call.switched_to_fail()) return refuse(MMIOERR_OUTOFMEMORY);
@@ -150,7 +153,7 @@ Handle mmio_open_a(Caller& caller, Address, Address info, std::uint32_t flags)
     const Handle file = environment().new_handle();
     environment().memory_files.push_back(
         {&caller, file, buffer, static_cast<std::uint32_t>(length), 0, (flags & access_mask) != MMIO_WRITE});
-    caller.write_u32(info + fields.error, MMSYSERR_NOERROR);
+    caller.try_write_u32(info + fields.error, MMSYSERR_NOERROR);
     return call.returns(file, hex(file));
 }
 
@@ -181,7 +184,7 @@ std::uint32_t mmio_descend(Caller& caller, Handle file, Address chunk, Address p
         const std::optional<Chunk> next = chunk_at(caller, *open, offset, end);
         if (!next) return not_found();
         if (found(want, *next)) {
-            unsigned char* out = caller.bytes(chunk, mmckinfo::size);
+            unsigned char* out = caller.try_write_bytes(chunk, mmckinfo::size);
             std::memcpy(out + mmckinfo::id, &next->id, 4);
             std::memcpy(out + mmckinfo::chunk_size, &next->size, 4);
             if (is_list(next->id)) std::memcpy(out + mmckinfo::form_type, &next->form_type, 4);
@@ -218,8 +221,8 @@ std::int32_t mmio_read(Caller& caller, Handle file, Address buffer, std::int32_t
     if (!open || size < 0 || !open->readable || call.switched_to_fail()) return call.returns(-1, "-1");
     const std::uint32_t count = std::min<std::uint32_t>(static_cast<std::uint32_t>(size), open->size - open->position);
     if (count > 0) {
-        const unsigned char* source = caller.bytes(open->buffer + open->position, count);
-        unsigned char* target = caller.bytes(buffer, count);
+        const unsigned char* source = caller.try_read_bytes(open->buffer + open->position, count);
+        unsigned char* target = caller.try_write_bytes(buffer, count);
         if (!source || !target) return call.returns(-1, "-1");
         std::memmove(target, source, count);
         open->position += count;

@@ -21,7 +21,7 @@ std::uint32_t get_module_file_name_a(Caller& caller, Address module, Address nam
     const bool fits = path.size() < size;
     const std::uint32_t kept = fits ? static_cast<std::uint32_t>(path.size()) : (size == 0 ? 0 : size - 1);
     const std::uint32_t written = size == 0 ? 0 : kept + 1;
-    unsigned char* target = written ? caller.bytes(name, written) : nullptr;
+    unsigned char* target = written ? caller.try_write_bytes(name, written) : nullptr;
     if (written && !target) return call.fails(0u, "0", ERROR_NOACCESS);
     if (written) {
         std::memcpy(target, path.data(), kept);
@@ -35,12 +35,6 @@ std::uint32_t get_last_error(Caller&)
 {
     const std::uint32_t error = environment().last_error;
     return Call("GetLastError", "").returns(error, text("%u", error));
-}
-
-void set_last_error(Caller&, std::uint32_t error)
-{
-    environment().last_error = error;
-    Call("SetLastError", text("%u", error)).returns(0, "void");
 }
 
 }  // namespace win32

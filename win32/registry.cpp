@@ -1,13 +1,14 @@
-// The emulator's view of our Windows functions: each typed function of
-// functions.h with its DLL and name, and an entry that takes its arguments
-// from the 32-bit words the caller pushed. The entry and the number of
-// words come from the function's own signature (Entry below), so no
-// function's arguments are unpacked by hand.
+// The emulator's view of our Windows functions: each function and method of
+// the lists in dll_functions.h with its DLL and name, and an entry that
+// takes its arguments from the 32-bit words the caller pushed. The entry
+// and the number of words come from our function's own signature (Entry
+// below), so no function's arguments are unpacked by hand.
 
 #include "win32/registry.h"
 
 #include "win32/functions.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -41,12 +42,7 @@ struct Entry<function> {
     static Result call(Caller& caller, const Arguments& arguments)
     {
         return [&]<std::size_t... i>(std::index_sequence<i...>) {
-            if constexpr (std::is_void_v<R>) {
-                function(caller, from_word<P>(arguments.word(i))...);
-                return Result{};
-            } else {
-                return to_result(function(caller, from_word<P>(arguments.word(i))...));
-            }
+            return to_result(function(caller, from_word<P>(arguments.word(i))...));
         }(std::index_sequence_for<P...>{});
     }
 };
@@ -65,84 +61,51 @@ constexpr Method method(const char* name)
     return {name, Entry<function>::words, &Entry<function>::call};
 }
 
+// A method's name as a template argument, so that each unimplemented method
+// has an entry of its own that knows it.
+template <std::size_t Length>
+struct MethodName {
+    char text[Length];
+    constexpr MethodName(const char (&name)[Length]) { std::copy_n(name, Length, text); }
+};
+
+template <MethodName name, typename Windows>
+struct Unimplemented;
+
+template <MethodName name, typename R, typename... P>
+struct Unimplemented<name, R(P...)> {
+    static Result call(Caller&, const Arguments&) { return to_result(unimplemented_method<Word<R>>(name.text)); }
+    static constexpr Method method = {name.text, sizeof...(P), &call};
+};
+
 constexpr const char* kernel32 = "KERNEL32.dll";
 constexpr const char* user32 = "USER32.dll";
 constexpr const char* winmm = "WINMM.dll";
 constexpr const char* dsound = "DSOUND.dll";
 
+#define WIN32_BIND(dll, name, implementation, result, parameters, arguments) stdcall<implementation>(dll, #name),
+#define WIN32_BIND_KERNEL32(...) WIN32_BIND(kernel32, __VA_ARGS__)
+#define WIN32_BIND_USER32(...) WIN32_BIND(user32, __VA_ARGS__)
+#define WIN32_BIND_WINMM(...) WIN32_BIND(winmm, __VA_ARGS__)
+#define WIN32_BIND_DSOUND(...) WIN32_BIND(dsound, __VA_ARGS__)
+#define WIN32_BIND_METHOD(interface, name, implementation, result, parameters, arguments) \
+    method<implementation>(#interface "::" #name),
+#define WIN32_BIND_UNIMPLEMENTED(interface, name, result, parameters) \
+    Unimplemented<#interface "::" #name, result parameters>::method,
+
 const Function functions[] = {
-    stdcall<find_resource_a>(kernel32, "FindResourceA"),
-    stdcall<load_resource>(kernel32, "LoadResource"),
-    stdcall<lock_resource>(kernel32, "LockResource"),
-    stdcall<sizeof_resource>(kernel32, "SizeofResource"),
-    stdcall<free_resource>(kernel32, "FreeResource"),
-    stdcall<get_module_file_name_a>(kernel32, "GetModuleFileNameA"),
-    stdcall<get_last_error>(kernel32, "GetLastError"),
-    stdcall<set_last_error>(kernel32, "SetLastError"),
-    stdcall<global_alloc>(kernel32, "GlobalAlloc"),
-    stdcall<global_lock>(kernel32, "GlobalLock"),
-    stdcall<global_unlock>(kernel32, "GlobalUnlock"),
-    stdcall<global_free>(kernel32, "GlobalFree"),
-    stdcall<global_size>(kernel32, "GlobalSize"),
-    stdcall<create_file_a>(kernel32, "CreateFileA"),
-    stdcall<read_file>(kernel32, "ReadFile"),
-    stdcall<write_file>(kernel32, "WriteFile"),
-    stdcall<flush_file_buffers>(kernel32, "FlushFileBuffers"),
-    stdcall<close_handle>(kernel32, "CloseHandle"),
-    stdcall<get_file_size>(kernel32, "GetFileSize"),
-    stdcall<set_file_pointer>(kernel32, "SetFilePointer"),
-    stdcall<delete_file_a>(kernel32, "DeleteFileA"),
-    stdcall<move_file_a>(kernel32, "MoveFileA"),
-    stdcall<move_file_ex_a>(kernel32, "MoveFileExA"),
-    stdcall<replace_file_a>(kernel32, "ReplaceFileA"),
-    stdcall<create_directory_a>(kernel32, "CreateDirectoryA"),
-    stdcall<get_file_attributes_a>(kernel32, "GetFileAttributesA"),
-    stdcall<set_file_attributes_a>(kernel32, "SetFileAttributesA"),
-    stdcall<find_window_a>(user32, "FindWindowA"),
-    stdcall<mmio_open_a>(winmm, "mmioOpenA"),
-    stdcall<mmio_descend>(winmm, "mmioDescend"),
-    stdcall<mmio_ascend>(winmm, "mmioAscend"),
-    stdcall<mmio_read>(winmm, "mmioRead"),
-    stdcall<mmio_close>(winmm, "mmioClose"),
-    stdcall<direct_sound_create>(dsound, "DirectSoundCreate"),
+    WIN32_KERNEL32_FUNCTIONS(WIN32_BIND_KERNEL32)
+    WIN32_USER32_FUNCTIONS(WIN32_BIND_USER32)
+    WIN32_WINMM_FUNCTIONS(WIN32_BIND_WINMM)
+    WIN32_DSOUND_FUNCTIONS(WIN32_BIND_DSOUND)
 };
 
 const Method direct_sound_methods[] = {
-    method<sound_query_interface>("IDirectSound::QueryInterface"),
-    method<sound_add_ref>("IDirectSound::AddRef"),
-    method<sound_release>("IDirectSound::Release"),
-    method<sound_create_sound_buffer>("IDirectSound::CreateSoundBuffer"),
-    method<sound_get_caps>("IDirectSound::GetCaps"),
-    method<sound_duplicate_sound_buffer>("IDirectSound::DuplicateSoundBuffer"),
-    method<sound_set_cooperative_level>("IDirectSound::SetCooperativeLevel"),
-    method<sound_compact>("IDirectSound::Compact"),
-    method<sound_get_speaker_config>("IDirectSound::GetSpeakerConfig"),
-    method<sound_set_speaker_config>("IDirectSound::SetSpeakerConfig"),
-    method<sound_initialize>("IDirectSound::Initialize"),
+    WIN32_DIRECT_SOUND_METHODS(WIN32_BIND_METHOD, WIN32_BIND_UNIMPLEMENTED)
 };
 
 const Method direct_sound_buffer_methods[] = {
-    method<buffer_query_interface>("IDirectSoundBuffer::QueryInterface"),
-    method<buffer_add_ref>("IDirectSoundBuffer::AddRef"),
-    method<buffer_release>("IDirectSoundBuffer::Release"),
-    method<buffer_get_caps>("IDirectSoundBuffer::GetCaps"),
-    method<buffer_get_current_position>("IDirectSoundBuffer::GetCurrentPosition"),
-    method<buffer_get_format>("IDirectSoundBuffer::GetFormat"),
-    method<buffer_get_volume>("IDirectSoundBuffer::GetVolume"),
-    method<buffer_get_pan>("IDirectSoundBuffer::GetPan"),
-    method<buffer_get_frequency>("IDirectSoundBuffer::GetFrequency"),
-    method<buffer_get_status>("IDirectSoundBuffer::GetStatus"),
-    method<buffer_initialize>("IDirectSoundBuffer::Initialize"),
-    method<buffer_lock>("IDirectSoundBuffer::Lock"),
-    method<buffer_play>("IDirectSoundBuffer::Play"),
-    method<buffer_set_current_position>("IDirectSoundBuffer::SetCurrentPosition"),
-    method<buffer_set_format>("IDirectSoundBuffer::SetFormat"),
-    method<buffer_set_volume>("IDirectSoundBuffer::SetVolume"),
-    method<buffer_set_pan>("IDirectSoundBuffer::SetPan"),
-    method<buffer_set_frequency>("IDirectSoundBuffer::SetFrequency"),
-    method<buffer_stop>("IDirectSoundBuffer::Stop"),
-    method<buffer_unlock>("IDirectSoundBuffer::Unlock"),
-    method<buffer_restore>("IDirectSoundBuffer::Restore"),
+    WIN32_DIRECT_SOUND_BUFFER_METHODS(WIN32_BIND_METHOD, WIN32_BIND_UNIMPLEMENTED)
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // A module's resources, found through the caller (a Windows module's
-// resource section, or the table of a module built for this machine).
+// resource section, or the table of a module built for this machine). Of a
+// resource held in several languages, the process's user interface language
+// picks one as Windows does.
 // LoadResource hands back the resource's own bytes, which LockResource
 // passes on; FreeResource has nothing to free, as in 32-bit Windows.
 
+#include "frame/resources.h"
 #include "win32/api.h"
 #include "win32/environment.h"
 #include "win32/functions.h"
@@ -15,6 +18,12 @@ namespace win32 {
 namespace {
 
 constexpr std::size_t longest_resource_name = 255;
+
+// Language ids without a language: neutral, the user's default and the
+// system's default.
+constexpr std::uint16_t language_neutral = 0x0000;
+constexpr std::uint16_t language_user_default = 0x0400;
+constexpr std::uint16_t language_system_default = 0x0800;
 
 // A resource name or type as FindResourceA takes it: an integer id made by
 // MAKEINTRESOURCE (below 0x10000), "#10", or a name. Our modules number
@@ -29,7 +38,7 @@ struct ResourceKey {
 ResourceKey resource_key(Caller& caller, Address at, bool is_type)
 {
     if (at < 0x10000) return {static_cast<std::uint32_t>(at), std::to_string(at)};
-    const std::optional<std::string> name = caller.read_text(at, longest_resource_name);
+    const std::optional<std::string> name = caller.try_text(at, longest_resource_name);
     if (!name) return {std::nullopt, "unreadable", false};
     ResourceKey key = {std::nullopt, in_quotes(name)};
     std::uint32_t number = 0;
@@ -58,6 +67,21 @@ FoundResource* loaded_resource(Caller& caller, Address loaded)
 
 }  // namespace
 
+// Windows NT's order for every resource but strings: neutral, the thread's
+// language, US English, the user's default, any other language in directory
+// order, and last the system's default.
+std::optional<std::uint16_t> resource_language(std::span<const std::uint16_t> languages, std::uint16_t ui_language)
+{
+    for (const std::uint16_t wanted : {language_neutral, ui_language, std::uint16_t{frame::language_us_english},
+                                       language_user_default}) {
+        if (std::ranges::find(languages, wanted) != languages.end()) return wanted;
+    }
+    const auto other = std::ranges::find_if(languages, [](std::uint16_t l) { return l != language_system_default; });
+    if (other != languages.end()) return *other;
+    if (!languages.empty()) return language_system_default;
+    return std::nullopt;
+}
+
 // The same resource gives the same handle every time, as Windows' handles
 // into the resource directory do.
 Handle find_resource_a(Caller& caller, Address module, Address name, Address type)
@@ -75,7 +99,8 @@ Handle find_resource_a(Caller& caller, Address module, Address name, Address typ
 
     auto& found = environment().resources;
     auto known = std::ranges::find_if(found, [&](const FoundResource& r) {
-        return r.space == &caller && r.module == module && r.type == *kind.number && r.id == *id.number;
+        return r.space == &caller && r.module == module && r.type == *kind.number && r.id == *id.number &&
+               r.at == bytes->at;
     });
     if (known == found.end()) {
         found.push_back({&caller, environment().new_handle(), module, *kind.number, *id.number, bytes->at, bytes->size});
@@ -111,7 +136,7 @@ std::uint32_t sizeof_resource(Caller& caller, Address, Handle resource)
 }
 
 // FALSE is success here.
-std::uint32_t free_resource(Caller& caller, Address loaded)
+std::int32_t free_resource(Caller& caller, Address loaded)
 {
     Call call("FreeResource", pointer(loaded));
     if (call.switched_to_fail() || !loaded_resource(caller, loaded)) return call.returns(1u, "TRUE");

@@ -28,7 +28,7 @@ Wanted wanted(Caller& caller, Address at, std::size_t longest)
 {
     if (at == 0) return {.any = true, .shown = "NULL"};
     if (at < 0x10000) return {.shown = text("atom %u", static_cast<unsigned>(at))};
-    Wanted want = {.text = caller.read_text(at, longest)};
+    Wanted want = {.text = caller.try_text(at, longest)};
     want.shown = in_quotes(want.text);
     return want;
 }

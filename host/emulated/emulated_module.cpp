@@ -65,8 +65,11 @@ public:
     ~EmulatedModule() override;
 
     const frame::RecordLayout& layout() const override { return frame::image32; }
-    void read(Address at, void* out, std::size_t size) const override;
-    void write(Address at, const void* in, std::size_t size) override;
+    std::span<const unsigned char> readable(Address at, std::size_t most) const override
+    {
+        return process_.readable(at, most);
+    }
+    unsigned char* writable(Address at, std::size_t size) override { return process_.writable(at, size); }
     Address allocate(std::size_t size) override;
     void release(Address at) override;
 
@@ -89,7 +92,7 @@ private:
     std::vector<emulated::Address> read_tls_callbacks() const;
     void notify(std::uint32_t reason);
     Callee code_at(const char* kind, Address at) const;
-    std::string section_named(Address at) const;
+    std::string refused_write(Address at, std::size_t size) const override;
 
     PeImage image_;
     Process process_;
@@ -153,21 +156,8 @@ std::uint32_t EmulatedModule::choose_base() const
 // remainders are run exactly, as on the processor.
 void EmulatedModule::map_image()
 {
-    const std::uint32_t size = page_rounded(image_.size());
-    const std::span<unsigned char> memory =
-        process_.memory().map(base_, image_.take_pages(), emulated::page_read_write, Memory::Kind::image);
-
-    const std::uint32_t delta = base_ - image_.preferred_base();
-    if (delta != 0) {
-        for (const emulated::Rva at : image_.relocations()) {
-            std::uint32_t value;
-            std::memcpy(&value, &memory[at], 4);
-            value += delta;
-            std::memcpy(&memory[at], &value, 4);
-        }
-    }
-
     // The headers and any gap between sections stay read-only.
+    const std::uint32_t size = page_rounded(image_.size());
     std::vector<std::uint32_t> pages(size / emulated::page_size, emulated::page_read_only);
     std::vector<PageUse> uses(pages.size());
     for (const emulated::ImageSection& section : image_.sections()) {
@@ -180,13 +170,17 @@ void EmulatedModule::map_image()
             pages[page] = protection_for(uses[page]);
         }
     }
-    for (std::size_t first = 0; first < pages.size();) {
-        std::size_t end = first;
-        while (end < pages.size() && pages[end] == pages[first]) ++end;
-        std::uint32_t old;
-        process_.memory().protect(base_ + static_cast<std::uint32_t>(first) * emulated::page_size,
-                                  static_cast<std::uint32_t>(end - first) * emulated::page_size, pages[first], old);
-        first = end;
+    const std::span<unsigned char> memory = process_.memory().map(
+        base_, image_.take_pages(), emulated::page_read_write, pages, Memory::Kind::image);
+
+    const std::uint32_t delta = base_ - image_.preferred_base();
+    if (delta != 0) {
+        for (const emulated::Rva at : image_.relocations()) {
+            std::uint32_t value;
+            std::memcpy(&value, &memory[at], 4);
+            value += delta;
+            std::memcpy(&memory[at], &value, 4);
+        }
     }
 }
 
@@ -258,39 +252,17 @@ Callee EmulatedModule::code_at(const char* kind, Address at) const
 
 // --- Memory ---------------------------------------------------------------------------
 
-void EmulatedModule::read(Address at, void* out, std::size_t size) const
+// As on Windows, where the host's own write into a read-only page faults:
+// the message names the section.
+std::string EmulatedModule::refused_write(Address at, std::size_t size) const
 {
-    const unsigned char* bytes =
-        at <= 0xFFFFFFFF ? process_.memory().bytes(static_cast<emulated::Address>(at), size) : nullptr;
-    if (!bytes) {
-        throw ModuleFault("read of " + std::to_string(size) + " bytes at " + hex_address(at) +
-                          " outside the module's memory");
-    }
-    std::memcpy(out, bytes, size);
-}
-
-// As on Windows, where the host's own write into a read-only page faults.
-void EmulatedModule::write(Address at, const void* in, std::size_t size)
-{
-    const std::string what = "write of " + std::to_string(size) + " bytes at " + hex_address(at);
-    const auto address = static_cast<emulated::Address>(at);
-    if (at > 0xFFFFFFFF || !process_.memory().bytes(address, size)) {
-        throw ModuleFault(what + " outside the module's memory");
-    }
-    unsigned char* bytes = process_.memory().writable_bytes(address, size);
-    if (!bytes) throw ModuleFault(what + " into read-only memory" + section_named(at));
-    std::memcpy(bytes, in, size);
-}
-
-// " (section .rdata)" when the address lies in one of the image's sections.
-std::string EmulatedModule::section_named(Address at) const
-{
+    std::string refusal = ModuleBackend::refused_write(at, size);
     for (const emulated::ImageSection& section : image_.sections()) {
         if (at >= base_ + section.start && at - base_ - section.start < section.size) {
-            return " (section " + section.name + ")";
+            return refusal + " (section " + section.name + ")";
         }
     }
-    return "";
+    return refusal;
 }
 
 Address EmulatedModule::allocate(std::size_t size)

@@ -415,6 +415,7 @@ void Machine::serve_stub(Address entry)
     const Address offset = entry - stop;
     if (offset % entry_size != 0 || offset / entry_size > stubs_.size()) return;
     const Stub& stub = stubs_[offset / entry_size - 1];
+    blocks_ += blocks_per_host_call;
     try {
         std::uint32_t esp;
         uc_reg_read(engine_, UC_X86_REG_ESP, &esp);

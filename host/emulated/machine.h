@@ -100,7 +100,11 @@ public:
     double call_for_double(const Callee& callee, std::span<const std::uint32_t> arguments);
 
     // Blocks of instructions a call may run; every block holds at least one.
+    // A call of a host function counts as many blocks, for the work it does:
+    // a loop around one (a start-up spinning on Sleep) ends as soon as one
+    // of module code alone, not after millions of host calls.
     static constexpr std::uint64_t most_blocks = 10'000'000;
+    static constexpr std::uint64_t blocks_per_host_call = 256;
 
 private:
     struct Stub {

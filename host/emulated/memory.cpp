@@ -60,12 +60,27 @@ std::span<unsigned char> Memory::map(Address base, std::uint32_t size, std::uint
 
 std::span<unsigned char> Memory::map(Address base, Pages pages, std::uint32_t protection, Kind kind)
 {
+    const std::size_t page_count = (pages.size() + page_size - 1) / page_size;
+    return map(base, std::move(pages), protection, std::vector<std::uint32_t>(page_count, protection), kind);
+}
+
+std::span<unsigned char> Memory::map(Address base, Pages pages, std::uint32_t allocation_protection,
+                                     const std::vector<std::uint32_t>& page_protection, Kind kind)
+{
     const std::uint32_t size = static_cast<std::uint32_t>((pages.size() + page_size - 1) / page_size * page_size);
-    if (base % page_size != 0 || size == 0 || !free(base, size)) {
+    if (base % page_size != 0 || size == 0 || !free(base, size) || page_protection.size() != size / page_size) {
         throw ModuleFault("cannot map " + std::to_string(size) + " bytes at " + hex_address(base));
     }
-    if (uc_mem_map_ptr(engine_, base, size, emulator_rights(protection), pages.data()) != UC_ERR_OK) {
-        throw ModuleFault("the emulator cannot map " + hex_address(base));
+    for (std::size_t first = 0; first < page_protection.size();) {
+        std::size_t end = first;
+        while (end < page_protection.size() && page_protection[end] == page_protection[first]) ++end;
+        const Address at = base + static_cast<Address>(first) * page_size;
+        const std::uint32_t run = static_cast<std::uint32_t>(end - first) * page_size;
+        if (uc_mem_map_ptr(engine_, at, run, emulator_rights(page_protection[first]), pages.data() + (at - base)) !=
+            UC_ERR_OK) {
+            throw ModuleFault("the emulator cannot map " + hex_address(at));
+        }
+        first = end;
     }
     unsigned char* host = pages.release();
     const Region region = {
@@ -73,8 +88,8 @@ std::span<unsigned char> Memory::map(Address base, Pages pages, std::uint32_t pr
         .size = size,
         .host = static_cast<unsigned char*>(host),
         .kind = kind,
-        .allocation_protection = protection,
-        .page_protection = std::vector<std::uint32_t>(size / page_size, protection),
+        .allocation_protection = allocation_protection,
+        .page_protection = page_protection,
     };
     regions_.insert(std::upper_bound(regions_.begin(), regions_.end(), base,
                                      [](Address at, const Region& r) { return at < r.base; }),

@@ -62,6 +62,12 @@ public:
     // Maps pages that already hold their bytes (a laid-out image), taking
     // them over; base is a page multiple and the pages must be free.
     std::span<unsigned char> map(Address base, Pages pages, std::uint32_t protection, Kind kind);
+    // The same, each page with its own protection (one per page of
+    // `pages`). The emulator gets one mapping per run of pages alike: it
+    // would split a mapping whose pages are protected apart, at a cost that
+    // grows with its size.
+    std::span<unsigned char> map(Address base, Pages pages, std::uint32_t allocation_protection,
+                                 const std::vector<std::uint32_t>& page_protection, Kind kind);
 
     // Whether no page of [base, base + size) is mapped.
     bool free(Address base, std::uint64_t size) const;

@@ -2,9 +2,11 @@
 
 #include "host/module_space.h"
 #include "win32/caller.h"
+#include "win32/environment.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ranges>
 
 namespace host::emulated {
 namespace {
@@ -46,6 +48,7 @@ constexpr std::size_t most_sections = 96;
 constexpr std::uint32_t largest_image = 0x04000000;
 constexpr std::size_t longest_name = 256;
 constexpr std::size_t most_imports = 10000;
+constexpr std::size_t most_resource_entries = 10000;  // directory entries read, at all levels
 
 // Resource types that Windows names by text rather than number.
 struct NamedResourceType {
@@ -81,18 +84,13 @@ PeImage::PeImage(std::span<const unsigned char> file)
         {export_directory, "export directory", &PeImage::read_exports},
         {relocation_directory, "relocation directory", &PeImage::read_relocations},
         {tls_directory, "thread-local storage directory", &PeImage::read_tls},
-        {resource_directory, "resource directory", nullptr},
+        {resource_directory, "resource directory", &PeImage::read_resources},
     };
     for (const auto& d : directories) {
         if (d.index >= directories_.size() || directories_[d.index].at == 0) continue;
         const auto [at, size] = directories_[d.index];
         if (!holds(at, size)) refuse(std::string("the ") + d.name + " lies outside the image");
-        if (d.read) {
-            (this->*d.read)(at, size);
-        } else {
-            resource_directory_ = at;
-            resource_directory_size_ = size;
-        }
+        (this->*d.read)(at, size);
     }
 }
 
@@ -324,23 +322,11 @@ bool PeImage::in_code(Rva at) const
 
 // The resource tree has three levels (type, id, language) of directories:
 // a 16-byte header with the counts of named and numbered entries, then
-// 8-byte entries. Offsets inside the tree count from its start; a
-// malformed tree finds nothing.
-std::optional<ResourceData> PeImage::resource(std::uint32_t type, std::uint32_t id) const
+// 8-byte entries. Offsets inside the tree count from its start. Windows
+// reads the tree only when a resource is looked for, so a malformed part of
+// it holds nothing rather than refusing the file.
+void PeImage::read_resources(Rva tree, std::uint32_t tree_size)
 {
-    return find_resource(type, id, false);
-}
-
-bool PeImage::has_resource_type(std::uint32_t type) const
-{
-    return find_resource(type, 0, true).has_value();
-}
-
-std::optional<ResourceData> PeImage::find_resource(std::uint32_t type, std::uint32_t id, bool type_only) const
-{
-    if (resource_directory_ == 0) return std::nullopt;
-    const Rva tree = resource_directory_;
-    const std::uint32_t tree_size = resource_directory_size_;
     auto word = [&](std::uint32_t offset, std::uint32_t& value) {
         if (offset > tree_size || tree_size - offset < 4) return false;
         std::memcpy(&value, &image_[tree + offset], 4);
@@ -358,40 +344,66 @@ std::optional<ResourceData> PeImage::find_resource(std::uint32_t type, std::uint
         }
         return true;
     };
-    // The entry of the directory at `offset` that matches, or the first one
-    // when `match` is empty; its target offset with the subdirectory bit.
-    auto entry = [&](std::uint32_t offset, auto match) -> std::optional<std::uint32_t> {
-        std::uint32_t counts;
-        if (!word(offset + 12, counts)) return std::nullopt;
-        const std::uint32_t entries = (counts & 0xFFFF) + (counts >> 16);
-        for (std::uint32_t i = 0; i < entries; ++i) {
-            std::uint32_t key, target;
-            if (!word(offset + 16 + 8 * i, key) || !word(offset + 20 + 8 * i, target)) return std::nullopt;
-            if (match(key)) return target;
+    // The type's number, or the number standing for its name; none for a
+    // name that no resource of ours has.
+    auto type_number = [&](std::uint32_t key) -> std::optional<std::uint32_t> {
+        if (!(key & resource_named)) return key;
+        for (const NamedResourceType& t : named_resource_types) {
+            if (named(key & ~resource_named, t.name)) return t.type;
         }
         return std::nullopt;
     };
-
-    std::u16string_view type_name;
-    for (const NamedResourceType& t : named_resource_types) {
-        if (t.type == type) type_name = t.name;
-    }
-    auto is_type = [&](std::uint32_t key) {
-        if (type_name.empty()) return key == type;
-        return (key & resource_named) && named(key & ~resource_named, type_name);
+    // The entries (key, target) of the directory at `offset` that lie in
+    // the tree, while the budget lasts.
+    std::size_t entries_read = 0;
+    auto entries = [&](std::uint32_t offset) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+        std::uint32_t counts;
+        if (!word(offset + 12, counts)) return found;
+        const std::uint32_t count = (counts & 0xFFFF) + (counts >> 16);
+        for (std::uint32_t i = 0; i < count && entries_read < most_resource_entries; ++i, ++entries_read) {
+            std::uint32_t key, target;
+            if (!word(offset + 16 + 8 * i, key) || !word(offset + 20 + 8 * i, target)) break;
+            found.emplace_back(key, target);
+        }
+        return found;
     };
-    auto is_id = [&](std::uint32_t key) { return type_only || key == (id & 0xFFFF); };
-    auto any = [](std::uint32_t) { return true; };
 
-    const auto types = entry(0, is_type);
-    if (!types || !(*types & resource_subdirectory)) return std::nullopt;
-    const auto ids = entry(*types & ~resource_subdirectory, is_id);
-    if (!ids || !(*ids & resource_subdirectory)) return std::nullopt;
-    const auto language = entry(*ids & ~resource_subdirectory, any);
-    if (!language || (*language & resource_subdirectory)) return std::nullopt;
-    std::uint32_t start, size;
-    if (!word(*language, start) || !word(*language + 4, size) || !holds(start, size)) return std::nullopt;
-    return ResourceData{start, size};
+    for (const auto& [type_key, ids] : entries(0)) {
+        const std::optional<std::uint32_t> type = type_number(type_key);
+        if (!type || !(ids & resource_subdirectory)) continue;
+        for (const auto& [id, languages] : entries(ids & ~resource_subdirectory)) {
+            if ((id & resource_named) || !(languages & resource_subdirectory)) continue;
+            for (const auto& [language, data] : entries(languages & ~resource_subdirectory)) {
+                std::uint32_t start, size;
+                if (language > 0xFFFF || (data & resource_subdirectory) || !word(data, start) ||
+                    !word(data + 4, size) || !holds(start, size)) {
+                    continue;
+                }
+                resources_.push_back({*type, id, static_cast<std::uint16_t>(language), start, size});
+            }
+        }
+    }
+}
+
+std::optional<ResourceData> PeImage::resource(std::uint32_t type, std::uint32_t id) const
+{
+    const auto wanted = [&](const ImageResource& r) { return r.type == type && r.id == (id & 0xFFFF); };
+    std::vector<std::uint16_t> languages;
+    for (const ImageResource& r : resources_) {
+        if (wanted(r)) languages.push_back(r.language);
+    }
+    const std::optional<std::uint16_t> language =
+        win32::resource_language(languages, win32::environment().ui_language);
+    for (const ImageResource& r : resources_) {
+        if (wanted(r) && r.language == language) return ResourceData{r.start, r.size};
+    }
+    return std::nullopt;
+}
+
+bool PeImage::has_resource_type(std::uint32_t type) const
+{
+    return std::ranges::any_of(resources_, [&](const ImageResource& r) { return r.type == type; });
 }
 
 }  // namespace host::emulated

@@ -51,6 +51,15 @@ struct ResourceData {
     std::uint32_t size;
 };
 
+// One language of a resource.
+struct ImageResource {
+    std::uint32_t type;  // a number, or win32::resource_type_wave for the type named "WAVE"
+    std::uint32_t id;
+    std::uint16_t language;  // a Windows language id: 0x0409 US English
+    Rva start;
+    std::uint32_t size;
+};
+
 class PeImage {
 public:
     // Throws ModuleFault.
@@ -74,8 +83,12 @@ public:
     // An exported symbol's address; nullopt when it is not exported.
     std::optional<Rva> export_rva(std::string_view symbol) const;
 
+    // Every resource of a numbered type (or "WAVE") with a numbered id, once
+    // per language, in the order of the resource directory.
+    const std::vector<ImageResource>& resources() const { return resources_; }
     // A resource by numeric type (or win32::resource_type_wave for the type
-    // named "WAVE") and numeric id, in its first language.
+    // named "WAVE") and numeric id, in the language that FindResource takes
+    // for the process (win32::resource_language).
     std::optional<ResourceData> resource(std::uint32_t type, std::uint32_t id) const;
     // Whether the image holds any resource of the type.
     bool has_resource_type(std::uint32_t type) const;
@@ -102,6 +115,7 @@ private:
     void read_exports(Rva directory, std::uint32_t size);
     void read_relocations(Rva directory, std::uint32_t size);
     void read_tls(Rva directory, std::uint32_t size);
+    void read_resources(Rva directory, std::uint32_t size);
 
     // Bounds-checked reads of the laid-out image; refuse names `what` when
     // the bytes lie outside it.
@@ -121,11 +135,7 @@ private:
     std::vector<Export> exports_;
     std::vector<Rva> relocations_;
     std::optional<TlsDirectory> tls_;
-    // The resource, or with `type_only` the first of its type.
-    std::optional<ResourceData> find_resource(std::uint32_t type, std::uint32_t id, bool type_only) const;
-
-    Rva resource_directory_ = 0;
-    std::uint32_t resource_directory_size_ = 0;
+    std::vector<ImageResource> resources_;
 };
 
 }  // namespace host::emulated

@@ -7,14 +7,6 @@
 #include <cstring>
 
 namespace host::emulated {
-namespace {
-
-std::string outside(const char* access, Address at)
-{
-    return std::string(access) + " outside the module's memory at " + hex_address(at);
-}
-
-}  // namespace
 
 RuntimeState::RuntimeState() = default;
 RuntimeState::~RuntimeState() = default;
@@ -34,56 +26,6 @@ void Process::set_module(const PeImage& image, Address base, std::string file_na
     module_file_name_ = std::move(file_name);
 }
 
-const unsigned char* Process::read_bytes(Address at, std::size_t size) const
-{
-    const unsigned char* found = memory().bytes(at, size);
-    if (!found) throw ModuleFault(outside("read", at));
-    return found;
-}
-
-unsigned char* Process::write_bytes(Address at, std::size_t size)
-{
-    unsigned char* found = memory().writable_bytes(at, size);
-    if (!found) throw ModuleFault(memory().bytes(at, size) ? "write to read-only memory at " + hex_address(at)
-                                                           : outside("write", at));
-    return found;
-}
-
-std::uint32_t Process::read_u32(Address at) const
-{
-    std::uint32_t value;
-    std::memcpy(&value, read_bytes(at, 4), 4);
-    return value;
-}
-
-void Process::write_u32(Address at, std::uint32_t value)
-{
-    std::memcpy(write_bytes(at, 4), &value, 4);
-}
-
-std::string_view Process::text(Address at, std::size_t limit) const
-{
-    if (limit == 0) return {};
-    const std::span<const unsigned char> rest = memory().bytes_from(at);
-    if (rest.empty()) throw ModuleFault(outside("read of a text", at));
-    const std::size_t scan = std::min(limit, rest.size());
-    const void* end = std::memchr(rest.data(), 0, scan);
-    if (!end && scan < limit) throw ModuleFault("text at " + hex_address(at) + " runs out of the module's memory");
-    const auto length = end ? static_cast<std::size_t>(static_cast<const unsigned char*>(end) - rest.data()) : scan;
-    return {reinterpret_cast<const char*>(rest.data()), length};
-}
-
-std::u16string Process::wide_text(Address at) const
-{
-    std::u16string text;
-    for (Address c = at;; c += 2) {
-        char16_t unit;
-        std::memcpy(&unit, read_bytes(c, 2), 2);
-        if (unit == 0) return text;
-        text += unit;
-    }
-}
-
 Address Process::lasting_text(std::string_view text)
 {
     if (const auto known = lasting_texts_.find(text); known != lasting_texts_.end()) return known->second;
@@ -94,10 +36,17 @@ Address Process::lasting_text(std::string_view text)
     return at;
 }
 
-unsigned char* Process::bytes(win32::Address at, std::size_t size)
+std::span<const unsigned char> Process::readable(win32::Address at, std::size_t most) const
+{
+    if (at == 0 || at > 0xFFFFFFFF) return {};
+    const std::span<const unsigned char> run = memory().bytes_from(static_cast<Address>(at));
+    return run.first(std::min(most, run.size()));
+}
+
+unsigned char* Process::writable(win32::Address at, std::size_t size)
 {
     if (at == 0 || at > 0xFFFFFFFF) return nullptr;
-    return memory().bytes(static_cast<Address>(at), size);
+    return memory().writable_bytes(static_cast<Address>(at), size);
 }
 
 win32::Address Process::allocate(std::size_t size)

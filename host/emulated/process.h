@@ -57,23 +57,15 @@ public:
     Address module_base() const { return module_base_; }
     const std::string& module_file_name() const { return module_file_name_; }
 
-    // Access for our functions to what the module hands them. Each throws
-    // ModuleFault, as the module would crash on Windows, when the bytes are
-    // not mapped (or, for writes, not writable).
-    const unsigned char* read_bytes(Address at, std::size_t size) const;
-    unsigned char* write_bytes(Address at, std::size_t size);
-    std::uint32_t read_u32(Address at) const;
-    void write_u32(Address at, std::uint32_t value);
-    // A zero-terminated text, without its terminator; with a limit, no more
-    // than `limit` characters of it are read.
-    std::string_view text(Address at, std::size_t limit = std::string_view::npos) const;
-    std::u16string wide_text(Address at) const;
     // A text that stays in the process's memory for its life, made once.
     Address lasting_text(std::string_view text);
 
     // --- win32::Caller ---
+    // The emulator's memory: what is mapped can be read, what the page
+    // protections allow written.
     std::size_t pointer_size() const override { return 4; }
-    unsigned char* bytes(win32::Address at, std::size_t size) override;
+    std::span<const unsigned char> readable(win32::Address at, std::size_t most) const override;
+    unsigned char* writable(win32::Address at, std::size_t size) override;
     win32::Address allocate(std::size_t size) override;
     void release(win32::Address at) override;
     std::optional<Resource> find_resource(win32::Address module, std::uint32_t type, std::uint32_t id) override;

@@ -11,6 +11,7 @@
 #include "tests/fixture/fixture.h"
 #include "tests/row_names.h"
 #include "win32/caller.h"
+#include "win32/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,20 @@ TEST_P(LoadedModule, EveryImportHasAnImplementation)
 
 INSTANTIATE_TEST_SUITE_P(RealModules, LoadedModule, ::testing::ValuesIn(module_rows));
 
+// Our Windows functions are those that the modules import: none is kept
+// that no module calls.
+TEST_F(EmulatedModule, EachOfOurWindowsFunctionsIsImportedByAModule)
+{
+    std::set<std::string> imported;
+    for (const char* module : {"Brimsett", "Tolvane"}) {
+        const host::emulated::PeImage image(file_bytes(windows_module(module)));
+        for (const host::emulated::ImportedFunction& import : image.imports()) imported.insert(import.name);
+    }
+    for (const win32::Function& function : win32::shared_functions()) {
+        EXPECT_TRUE(imported.contains(function.name)) << function.dll << "!" << function.name;
+    }
+}
+
 // --- Calls into module code and the services it calls ----------------------------------
 
 TEST_F(EmulatedModule, MouseFunctionReportsTheClickThroughKeyEvents)
@@ -148,7 +163,7 @@ TEST_F(EmulatedModule, ReadoutCallbacksWriteTheirTextsAndReturnDoubles)
         const Address callback = module.read_address(element + layout.string.callback);
         const double result = module.call_value_callback(callback, element);
         const Address position = element + layout.element.position;
-        shown[{module.read_i32(position), module.read_i32(position + 4)}] = {module.read_text(buffer, characters),
+        shown[{module.read_i32(position), module.read_i32(position + 4)}] = {std::string(module.text(buffer, characters)),
                                                                              result};
     }
 

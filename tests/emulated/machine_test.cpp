@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -79,6 +80,10 @@ const SnippetRow snippet_rows[] = {
     {"jump_nowhere", bytes({0xB8, 0x00, 0x00, 0x00, 0x70, 0xFF, 0xE0}), {}, false,  // mov eax, 0x70000000; jmp eax
      [](Address) { return " jumped to unmapped memory at 0x70000000"; }},
     {"endless_loop", bytes({0xEB, 0xFE}), {}, false, [](Address) { return " ran more than 10000000 instructions"; }},
+    // push 1000; mov eax, Sleep; call eax; jmp back: a start-up spinning on a lock
+    {"endless_loop_of_host_calls",
+     calling("KERNEL32.dll", "Sleep", {0x68, 0xE8, 0x03, 0, 0, 0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0xEB, 0xF2}, 6), {}, false,
+     [](Address) { return " ran more than 10000000 instructions"; }},
     // push 5; mov eax, Sleep; call eax; add esp, 4; ret
     {"stdcall_function_called_as_cdecl",
      calling("KERNEL32.dll", "Sleep", {0x6A, 0x05, 0xB8, 0, 0, 0, 0, 0xFF, 0xD0, 0x83, 0xC4, 0x04, 0xC3}, 3), {}, false,

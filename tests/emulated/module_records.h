@@ -30,7 +30,7 @@ inline std::vector<host::Address> gauges(const host::ModuleBackend& module)
 
 inline std::string gauge_name(const host::ModuleBackend& module, host::Address gauge)
 {
-    return module.read_text(module.read_address(gauge + layout.gauge.name), 64);
+    return std::string(module.text(module.read_address(gauge + layout.gauge.name), 64));
 }
 
 inline host::Address root_element(const host::ModuleBackend& module, host::Address gauge)

@@ -62,7 +62,7 @@ protected:
     Address text(std::string_view value)
     {
         const auto at = static_cast<Address>(process.allocate(value.size() + 1));
-        std::memcpy(process.bytes(at, value.size()), value.data(), value.size());
+        std::memcpy(process.write_bytes(at, value.size()), value.data(), value.size());
         return at;
     }
 
@@ -147,14 +147,14 @@ TEST_F(Runtime, TextsAndCountedWritesFollowMsvcrt)
 
     // _snprintf: shorter texts end with a terminator; one that just fits
     // has none; a longer one is cut and gives -1.
-    std::memset(process.bytes(buffer, 16), '#', 16);
+    std::memset(process.write_bytes(buffer, 16), '#', 16);
     EXPECT_EQ(call("_snprintf", {buffer, 8, text("%d"), 1234}), 4u);
     EXPECT_EQ(text_at(buffer), "1234");
-    std::memset(process.bytes(buffer, 16), '#', 16);
+    std::memset(process.write_bytes(buffer, 16), '#', 16);
     EXPECT_EQ(call("_snprintf", {buffer, 4, text("%d"), 1234}), 4u);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(buffer, 5)), 5), "1234#");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.write_bytes(buffer, 5)), 5), "1234#");
     EXPECT_EQ(static_cast<std::int32_t>(call("_snprintf", {buffer, 3, text("%d"), 1234})), -1);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(buffer, 4)), 4), "1234");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.write_bytes(buffer, 4)), 4), "1234");
 
     // A write that runs out of the module's memory faults the call.
     EXPECT_THROW(call("sprintf", {0x10, text("x")}), host::ModuleFault);
@@ -172,15 +172,15 @@ TEST_F(Runtime, StringsAndHeapBlocksAsMsvcrt)
 
     // strncpy pads with zeros, and a source as long as the count gets no terminator.
     const Address buffer = static_cast<Address>(call("malloc", {8}));
-    std::memset(process.bytes(buffer, 8), '#', 8);
+    std::memset(process.write_bytes(buffer, 8), '#', 8);
     EXPECT_EQ(call("strncpy", {buffer, text("ab"), 4}), buffer);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(buffer, 5)), 5), std::string("ab\0\0#", 5));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.write_bytes(buffer, 5)), 5), std::string("ab\0\0#", 5));
     call("strncpy", {buffer, a, 3});
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(buffer, 4)), 4), std::string("gau\0", 4));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.write_bytes(buffer, 4)), 4), std::string("gau\0", 4));
 
     // realloc keeps the contents; freeing what the heap did not hand out faults.
     const Address moved = static_cast<Address>(call("realloc", {buffer, 64}));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.bytes(moved, 3)), 3), "gau");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(process.write_bytes(moved, 3)), 3), "gau");
     call("free", {moved});
     EXPECT_THROW(call("free", {moved}), host::ModuleFault);
     EXPECT_THROW(call("strlen", {0}), host::ModuleFault);

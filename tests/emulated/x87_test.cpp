@@ -358,9 +358,9 @@ TEST_P(X87Instruction, MatchesThisMachinesProcessor)
                 std::memcpy(block.memory, &memory, 8);
 
                 Block emulated = block;
-                std::memcpy(process.bytes(block_at, sizeof emulated), &emulated, sizeof emulated);
+                process.write(block_at, &emulated, sizeof emulated);
                 machine.call({"snippet", code}, std::vector<std::uint32_t>{block_at});
-                std::memcpy(&emulated, process.bytes(block_at, sizeof emulated), sizeof emulated);
+                process.read(block_at, &emulated, sizeof emulated);
                 Block native = block;
                 native_code.run(native);
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto clip = std::make_unique<unsigned char[]>(size);
     std::copy(data, data + size, clip.get());
-    clip_resources[0] = {frame::resource_type_wave, 10, clip.get(), clip.get() + size};
+    clip_resources[0] = {frame::resource_type_wave, 10, frame::language_us_english, clip.get(), clip.get() + size};
     sound_enabled = true;
 
     LPDIRECTSOUND device = nullptr;

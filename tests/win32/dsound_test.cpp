@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         Win32Test::SetUp();
-        window = reinterpret_cast<HWND>(process().create_window("FS98MAIN", "Flight Simulator"));
+        window = reinterpret_cast<HWND>(process().create_window("FS98MAIN", "Panelsim"));
         desc.dwSize = sizeof desc;
         desc.dwFlags = click_flags;
         desc.dwBufferBytes = sizeof click;
@@ -72,9 +72,8 @@ TEST_F(DirectSound, ClickPlayerSequenceIsRecorded)
     EXPECT_EQ(IDirectSoundBuffer_Unlock(buffer, first, first_bytes, second, second_bytes), DS_OK);
     EXPECT_EQ(IDirectSoundBuffer_SetCurrentPosition(buffer, 0), DS_OK);
     EXPECT_EQ(IDirectSoundBuffer_Play(buffer, 0, 0, 0), DS_OK);
-    DWORD status = 0;
-    EXPECT_EQ(IDirectSoundBuffer_GetStatus(buffer, &status), DS_OK);
-    EXPECT_EQ(status, static_cast<DWORD>(DSBSTATUS_PLAYING));
+    ASSERT_EQ(process().sound_buffers.size(), 1u);
+    EXPECT_TRUE(process().sound_buffers[0].playing);
     EXPECT_EQ(IDirectSoundBuffer_Release(buffer), 0u);
     EXPECT_EQ(IDirectSound_Release(device), 0u);
 
@@ -86,7 +85,6 @@ TEST_F(DirectSound, ClickPlayerSequenceIsRecorded)
         {"IDirectSoundBuffer::Unlock", "#2, regions 8+0 -> 0x0"},
         {"IDirectSoundBuffer::SetCurrentPosition", "#2, 0 -> 0x0"},
         {"IDirectSoundBuffer::Play", "#2, priority 0, flags 0x0 -> 0x0"},
-        {"IDirectSoundBuffer::GetStatus", "#2 -> 0x0, 0x1"},
         {"IDirectSoundBuffer::Release", "#2 -> 0, released"},
         {"IDirectSound::Release", "#1 -> 0, released"},
     };
@@ -159,9 +157,7 @@ TEST_F(DirectSound, CooperativeLevelNeedsAWindowAndAKnownLevel)
     ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
     EXPECT_EQ(IDirectSound_SetCooperativeLevel(device, nullptr, DSSCL_NORMAL), DSERR_INVALIDPARAM);
     EXPECT_EQ(IDirectSound_SetCooperativeLevel(device, window, 5), DSERR_INVALIDPARAM);
-    EXPECT_EQ(IDirectSound_Compact(device), DSERR_PRIOLEVELNEEDED);
     EXPECT_EQ(IDirectSound_SetCooperativeLevel(device, window, DSSCL_PRIORITY), DS_OK);
-    EXPECT_EQ(IDirectSound_Compact(device), DS_OK);
     release_all();
 }
 
@@ -198,120 +194,100 @@ TEST_F(DirectSound, LockWrapsAndUnlockWantsTheLockedRegions)
 TEST_F(DirectSound, ReleasingTheDeviceReleasesItsBuffers)
 {
     make_buffer();
-    LPDIRECTSOUNDBUFFER duplicate = nullptr;
-    ASSERT_EQ(IDirectSound_DuplicateSoundBuffer(device, buffer, &duplicate), DS_OK);
-    EXPECT_EQ(IDirectSound_AddRef(device), 2u);
-    EXPECT_EQ(IDirectSound_Release(device), 1u);
+    LPDIRECTSOUNDBUFFER second = nullptr;
+    ASSERT_EQ(IDirectSound_CreateSoundBuffer(device, &desc, &second, nullptr), DS_OK);
     EXPECT_EQ(process().alive().size(), 3u);
     EXPECT_EQ(IDirectSound_Release(device), 0u);
     EXPECT_EQ(last_detail("IDirectSound::Release"), "#1 -> 0, released with #2 with #3");
     // The buffers' memory is given back: calling them now would read freed memory, as on Windows.
 }
 
-TEST_F(DirectSound, ReferencesAndInterfaces)
+TEST_F(DirectSound, PlayTakesNoReservedWordOrPriorityAndMayLoop)
 {
     make_buffer();
-    void* same = nullptr;
-    EXPECT_EQ(IDirectSoundBuffer_QueryInterface(buffer, IID_IDirectSoundBuffer, &same), S_OK);
-    EXPECT_EQ(same, buffer);
-    EXPECT_EQ(IDirectSoundBuffer_QueryInterface(buffer, IID_IDirectSound, &same), E_NOINTERFACE);
-    EXPECT_EQ(same, nullptr);
-    EXPECT_EQ(IDirectSound_QueryInterface(device, IID_IUnknown, &same), S_OK);
-    EXPECT_EQ(IDirectSoundBuffer_AddRef(buffer), 3u);
-    EXPECT_EQ(IDirectSoundBuffer_Release(buffer), 2u);
-    EXPECT_EQ(IDirectSoundBuffer_Release(buffer), 1u);
-    EXPECT_EQ(IDirectSound_Release(device), 1u);
-    release_all();
-}
-
-TEST_F(DirectSound, DuplicateSharesTheSamplesAndOutlivesTheOriginal)
-{
-    make_buffer();
-    void* first = nullptr;
-    DWORD first_bytes = 0;
-    IDirectSoundBuffer_Lock(buffer, 0, 0, &first, &first_bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
-    std::memcpy(first, click, sizeof click);
-    IDirectSoundBuffer_Unlock(buffer, first, first_bytes, nullptr, 0);
-    LPDIRECTSOUNDBUFFER duplicate = nullptr;
-    ASSERT_EQ(IDirectSound_DuplicateSoundBuffer(device, buffer, &duplicate), DS_OK);
-    IDirectSoundBuffer_Release(buffer);
-    buffer = duplicate;
-
-    void* again = nullptr;
-    DWORD again_bytes = 0;
-    ASSERT_EQ(IDirectSoundBuffer_Lock(duplicate, 0, 0, &again, &again_bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
-    EXPECT_EQ(std::memcmp(again, click, sizeof click), 0);
-    IDirectSoundBuffer_Unlock(duplicate, again, again_bytes, nullptr, 0);
-    release_all();
-}
-
-TEST_F(DirectSound, ControlsStatusFormatAndCaps)
-{
-    make_buffer();
-    LONG volume = 1;
-    EXPECT_EQ(IDirectSoundBuffer_GetVolume(buffer, &volume), DS_OK);
-    EXPECT_EQ(volume, 0);
-    EXPECT_EQ(IDirectSoundBuffer_SetVolume(buffer, -10001), DSERR_INVALIDPARAM);
-    EXPECT_EQ(IDirectSoundBuffer_SetVolume(buffer, -600), DS_OK);
-    EXPECT_EQ(IDirectSoundBuffer_SetPan(buffer, 10001), DSERR_INVALIDPARAM);
-    DWORD frequency = 0;
-    EXPECT_EQ(IDirectSoundBuffer_SetFrequency(buffer, 44100), DS_OK);
-    EXPECT_EQ(IDirectSoundBuffer_SetFrequency(buffer, DSBFREQUENCY_ORIGINAL), DS_OK);
-    EXPECT_EQ(IDirectSoundBuffer_GetFrequency(buffer, &frequency), DS_OK);
-    EXPECT_EQ(frequency, 22050u);
-
-    EXPECT_EQ(IDirectSoundBuffer_Play(buffer, 0, 0, DSBPLAY_LOOPING), DS_OK);
-    DWORD status = 0, play = 1, write = 1;
-    IDirectSoundBuffer_GetStatus(buffer, &status);
-    EXPECT_EQ(status, static_cast<DWORD>(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING));
-    EXPECT_EQ(IDirectSoundBuffer_Stop(buffer), DS_OK);
-    IDirectSoundBuffer_GetStatus(buffer, &status);
-    EXPECT_EQ(status, 0u);
     EXPECT_EQ(IDirectSoundBuffer_Play(buffer, 1, 0, 0), DSERR_INVALIDPARAM);
     EXPECT_EQ(IDirectSoundBuffer_Play(buffer, 0, 1, 0), DSERR_INVALIDPARAM);
-    IDirectSoundBuffer_SetCurrentPosition(buffer, 4);
-    EXPECT_EQ(IDirectSoundBuffer_GetCurrentPosition(buffer, &play, &write), DS_OK);
-    EXPECT_EQ(play, 4u);
-
-    WAVEFORMATEX got = {};
-    DWORD written = 0;
-    EXPECT_EQ(IDirectSoundBuffer_GetFormat(buffer, nullptr, 0, &written), DS_OK);
-    EXPECT_EQ(written, sizeof(WAVEFORMATEX));
-    EXPECT_EQ(IDirectSoundBuffer_GetFormat(buffer, &got, sizeof got - 1, nullptr), DSERR_INVALIDPARAM);
-    EXPECT_EQ(IDirectSoundBuffer_GetFormat(buffer, &got, sizeof got, nullptr), DS_OK);
-    EXPECT_EQ(std::memcmp(&got, &format, sizeof got), 0);
-    EXPECT_EQ(IDirectSoundBuffer_SetFormat(buffer, &format), DSERR_INVALIDCALL);
-    EXPECT_EQ(IDirectSoundBuffer_Initialize(buffer, device, &desc), DSERR_ALREADYINITIALIZED);
-    EXPECT_EQ(IDirectSoundBuffer_Restore(buffer), DS_OK);
-
-    DSBCAPS caps = {};
-    EXPECT_EQ(IDirectSoundBuffer_GetCaps(buffer, &caps), DSERR_INVALIDPARAM);  // its size unset
-    caps.dwSize = sizeof caps;
-    EXPECT_EQ(IDirectSoundBuffer_GetCaps(buffer, &caps), DS_OK);
-    EXPECT_EQ(caps.dwFlags, click_flags | DSBCAPS_LOCSOFTWARE);
-    EXPECT_EQ(caps.dwBufferBytes, sizeof click);
-    DSCAPS device_caps = {};
-    device_caps.dwSize = sizeof device_caps;
-    EXPECT_EQ(IDirectSound_GetCaps(device, &device_caps), DS_OK);
-    EXPECT_EQ(device_caps.dwMaxSecondarySampleRate, static_cast<DWORD>(DSBFREQUENCY_MAX));
-    DWORD speakers = 0;
-    EXPECT_EQ(IDirectSound_GetSpeakerConfig(device, &speakers), DS_OK);
-    EXPECT_EQ(DSSPEAKER_CONFIG(speakers), DSSPEAKER_STEREO);
-    EXPECT_EQ(IDirectSound_SetSpeakerConfig(device, 10), DSERR_INVALIDPARAM);
-    EXPECT_EQ(IDirectSound_Initialize(device, nullptr), DSERR_ALREADYINITIALIZED);
+    EXPECT_EQ(IDirectSoundBuffer_Play(buffer, 0, 0, 0x40), DSERR_INVALIDPARAM);
+    EXPECT_FALSE(process().sound_buffers[0].playing);
+    EXPECT_EQ(IDirectSoundBuffer_SetCurrentPosition(buffer, 4), DS_OK);
+    EXPECT_EQ(IDirectSoundBuffer_Play(buffer, 0, 0, DSBPLAY_LOOPING), DS_OK);
+    const win32::SoundBuffer& played = process().sound_buffers[0];
+    EXPECT_TRUE(played.playing);
+    EXPECT_TRUE(played.looping);
+    EXPECT_EQ(played.position, 4u);
     release_all();
 }
 
-TEST_F(DirectSound, ControlsNotAskedForAreUnavailable)
+// The methods no module calls keep their slots in the method tables; each
+// fails, recorded as not implemented, and changes nothing.
+struct UnusedMethod {
+    const char* name;
+    std::function<std::uint64_t(LPDIRECTSOUND, LPDIRECTSOUNDBUFFER)> call;
+    std::uint64_t result;
+};
+
+DWORD number = 0;
+LONG signed_number = 0;
+void* object = nullptr;
+
+const UnusedMethod unused_methods[] = {
+    {"IDirectSound::QueryInterface", [](auto d, auto) { return d->lpVtbl->QueryInterface(d, IID{}, &object); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSound::AddRef", [](auto d, auto) { return d->lpVtbl->AddRef(d); }, 0},
+    {"IDirectSound::GetCaps", [](auto d, auto) { return d->lpVtbl->GetCaps(d, nullptr); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSound::DuplicateSoundBuffer",
+     [](auto d, auto b) {
+         LPDIRECTSOUNDBUFFER copy = nullptr;
+         return d->lpVtbl->DuplicateSoundBuffer(d, b, &copy);
+     },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSound::Compact", [](auto d, auto) { return d->lpVtbl->Compact(d); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSound::GetSpeakerConfig", [](auto d, auto) { return d->lpVtbl->GetSpeakerConfig(d, &number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSound::SetSpeakerConfig", [](auto d, auto) { return d->lpVtbl->SetSpeakerConfig(d, 0); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSound::Initialize", [](auto d, auto) { return d->lpVtbl->Initialize(d, nullptr); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::QueryInterface", [](auto, auto b) { return b->lpVtbl->QueryInterface(b, IID{}, &object); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::AddRef", [](auto, auto b) { return b->lpVtbl->AddRef(b); }, 0},
+    {"IDirectSoundBuffer::GetCaps", [](auto, auto b) { return b->lpVtbl->GetCaps(b, nullptr); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::GetCurrentPosition", [](auto, auto b) { return b->lpVtbl->GetCurrentPosition(b, &number, &number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::GetFormat", [](auto, auto b) { return b->lpVtbl->GetFormat(b, nullptr, 0, &number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::GetVolume", [](auto, auto b) { return b->lpVtbl->GetVolume(b, &signed_number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::GetPan", [](auto, auto b) { return b->lpVtbl->GetPan(b, &signed_number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::GetFrequency", [](auto, auto b) { return b->lpVtbl->GetFrequency(b, &number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::GetStatus", [](auto, auto b) { return b->lpVtbl->GetStatus(b, &number); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::Initialize", [](auto d, auto b) { return b->lpVtbl->Initialize(b, d, nullptr); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::SetFormat", [](auto, auto b) { return b->lpVtbl->SetFormat(b, nullptr); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::SetVolume", [](auto, auto b) { return b->lpVtbl->SetVolume(b, 0); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::SetPan", [](auto, auto b) { return b->lpVtbl->SetPan(b, 0); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::SetFrequency", [](auto, auto b) { return b->lpVtbl->SetFrequency(b, 0); },
+     static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::Stop", [](auto, auto b) { return b->lpVtbl->Stop(b); }, static_cast<DWORD>(E_NOTIMPL)},
+    {"IDirectSoundBuffer::Restore", [](auto, auto b) { return b->lpVtbl->Restore(b); }, static_cast<DWORD>(E_NOTIMPL)},
+};
+
+class UnusedMethods : public DirectSound, public ::testing::WithParamInterface<UnusedMethod> {};
+
+TEST_P(UnusedMethods, FailRecordedAsNotImplemented)
 {
-    desc.dwFlags = 0;
+    const UnusedMethod& row = GetParam();
     make_buffer();
-    LONG value = 0;
-    EXPECT_EQ(IDirectSoundBuffer_GetVolume(buffer, &value), DSERR_CONTROLUNAVAIL);
-    EXPECT_EQ(IDirectSoundBuffer_SetPan(buffer, 0), DSERR_CONTROLUNAVAIL);
-    EXPECT_EQ(IDirectSoundBuffer_SetFrequency(buffer, 22050), DSERR_CONTROLUNAVAIL);
+    EXPECT_EQ(row.call(device, buffer) & 0xFFFFFFFF, row.result);
+    EXPECT_EQ(last_detail(row.name), row.result ? "not implemented -> 0x80004001" : "not implemented -> 0");
+    EXPECT_EQ(process().alive().size(), 2u);  // nothing made, nothing released
     release_all();
 }
+
+INSTANTIATE_TEST_SUITE_P(Win32, UnusedMethods, ::testing::ValuesIn(unused_methods));
 
 // Each method switched to fail gives its documented failure.
 struct SwitchCase {
@@ -322,8 +298,6 @@ struct SwitchCase {
 
 void* region = nullptr;
 DWORD region_bytes = 0;
-DWORD number = 0;
-LONG signed_number = 0;
 
 const SwitchCase switch_cases[] = {
     {"IDirectSound::SetCooperativeLevel", [](auto d, auto, HWND w) { return IDirectSound_SetCooperativeLevel(d, w, DSSCL_NORMAL); },
@@ -336,46 +310,12 @@ const SwitchCase switch_cases[] = {
          return IDirectSound_CreateSoundBuffer(d, &desc, &b, nullptr);
      },
      DSERR_OUTOFMEMORY},
-    {"IDirectSound::DuplicateSoundBuffer",
-     [](auto d, auto b, HWND) {
-         LPDIRECTSOUNDBUFFER copy = nullptr;
-         return IDirectSound_DuplicateSoundBuffer(d, b, &copy);
-     },
-     DSERR_OUTOFMEMORY},
-    {"IDirectSound::GetCaps", [](auto d, auto, HWND) { DSCAPS c = {sizeof c}; return IDirectSound_GetCaps(d, &c); }, DSERR_GENERIC},
-    {"IDirectSound::QueryInterface", [](auto d, auto, HWND) { void* o; return IDirectSound_QueryInterface(d, IID_IUnknown, &o); },
-     E_NOINTERFACE},
-    {"IDirectSound::GetSpeakerConfig", [](auto d, auto, HWND) { return IDirectSound_GetSpeakerConfig(d, &number); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSound::SetSpeakerConfig", [](auto d, auto, HWND) { return IDirectSound_SetSpeakerConfig(d, DSSPEAKER_STEREO); },
-     DSERR_INVALIDPARAM},
     {"IDirectSoundBuffer::Lock",
      [](auto, auto b, HWND) { return IDirectSoundBuffer_Lock(b, 0, 8, &region, &region_bytes, nullptr, nullptr, 0); },
      DSERR_BUFFERLOST},
     {"IDirectSoundBuffer::Play", [](auto, auto b, HWND) { return IDirectSoundBuffer_Play(b, 0, 0, 0); }, DSERR_BUFFERLOST},
     {"IDirectSoundBuffer::SetCurrentPosition", [](auto, auto b, HWND) { return IDirectSoundBuffer_SetCurrentPosition(b, 0); },
      DSERR_INVALIDCALL},
-    {"IDirectSoundBuffer::Stop", [](auto, auto b, HWND) { return IDirectSoundBuffer_Stop(b); }, DSERR_PRIOLEVELNEEDED},
-    {"IDirectSoundBuffer::Restore", [](auto, auto b, HWND) { return IDirectSoundBuffer_Restore(b); }, DSERR_BUFFERLOST},
-    {"IDirectSoundBuffer::SetVolume", [](auto, auto b, HWND) { return IDirectSoundBuffer_SetVolume(b, 0); }, DSERR_GENERIC},
-    {"IDirectSoundBuffer::SetPan", [](auto, auto b, HWND) { return IDirectSoundBuffer_SetPan(b, 0); }, DSERR_GENERIC},
-    {"IDirectSoundBuffer::SetFrequency", [](auto, auto b, HWND) { return IDirectSoundBuffer_SetFrequency(b, 0); }, DSERR_GENERIC},
-    {"IDirectSoundBuffer::GetVolume", [](auto, auto b, HWND) { return IDirectSoundBuffer_GetVolume(b, &signed_number); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::GetPan", [](auto, auto b, HWND) { return IDirectSoundBuffer_GetPan(b, &signed_number); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::GetFrequency", [](auto, auto b, HWND) { return IDirectSoundBuffer_GetFrequency(b, &number); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::GetStatus", [](auto, auto b, HWND) { return IDirectSoundBuffer_GetStatus(b, &number); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::GetCurrentPosition",
-     [](auto, auto b, HWND) { return IDirectSoundBuffer_GetCurrentPosition(b, &number, nullptr); }, DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::GetFormat", [](auto, auto b, HWND) { return IDirectSoundBuffer_GetFormat(b, nullptr, 0, &number); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::GetCaps", [](auto, auto b, HWND) { DSBCAPS c = {sizeof c}; return IDirectSoundBuffer_GetCaps(b, &c); },
-     DSERR_INVALIDPARAM},
-    {"IDirectSoundBuffer::QueryInterface",
-     [](auto, auto b, HWND) { void* o; return IDirectSoundBuffer_QueryInterface(b, IID_IUnknown, &o); }, E_NOINTERFACE},
 };
 
 class SoundSwitches : public DirectSound, public ::testing::WithParamInterface<SwitchCase> {};

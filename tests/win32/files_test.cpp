@@ -16,6 +16,12 @@ protected:
     fs::path on_disk(const std::string& relative) const { return process().sandbox_folder() / relative; }
 
     void put(const std::string& relative, const std::string& text) const { write_file(on_disk(relative), text); }
+    // A file's read-only attribute is its owner-write bit.
+    void make_read_only(const std::string& relative, bool read_only) const
+    {
+        fs::permissions(on_disk(relative), fs::perms::owner_write,
+                        read_only ? fs::perm_options::remove : fs::perm_options::add);
+    }
     std::string content(const std::string& relative) const { return file_text(on_disk(relative)); }
 
     // What the hour meter does at removal: write the reading to a temporary
@@ -108,7 +114,7 @@ TEST_F(Files, PathOfMaxPathCharactersIsTooLong)
 
 TEST_F(Files, ReadingIsStoredAndReplacedInOneStep)
 {
-    CreateDirectoryA("gauges", nullptr);
+    fs::create_directory(on_disk("gauges"));
     ASSERT_TRUE(store("gauges\\Cessna.fhr", "gauges\\Cessna.fhr.new", "0.500000\r\n"));
     EXPECT_EQ(content("gauges/Cessna.fhr"), "0.500000\r\n");
     ASSERT_TRUE(store("gauges\\Cessna.fhr", "gauges\\Cessna.fhr.new", "1.250000\r\n"));
@@ -145,7 +151,7 @@ TEST_F(Files, SwitchedWriteFailsHalfWay)
 TEST_F(Files, ReadOnlyFileKeepsItsReading)
 {
     put("gauges/x.fhr", "1.250000\r\n");
-    ASSERT_TRUE(SetFileAttributesA("gauges\\x.fhr", FILE_ATTRIBUTE_READONLY));
+    make_read_only("gauges/x.fhr", true);
     EXPECT_EQ(GetFileAttributesA("gauges\\x.fhr"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
 
     EXPECT_EQ(CreateFileA("gauges\\x.fhr", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
@@ -162,7 +168,7 @@ TEST_F(Files, ReadOnlyFileKeepsItsReading)
     HANDLE file = CreateFileA("gauges\\x.fhr", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
-    ASSERT_TRUE(SetFileAttributesA("gauges\\x.fhr", FILE_ATTRIBUTE_NORMAL));
+    make_read_only("gauges/x.fhr", false);
     EXPECT_TRUE(DeleteFileA("gauges\\x.fhr"));
 }
 
@@ -173,7 +179,7 @@ TEST_F(Files, NewFileMadeReadOnlyStillTakesItsFirstWriting)
     EXPECT_TRUE(WriteFile(file, "1", 1, &written, nullptr));
     CloseHandle(file);
     EXPECT_EQ(GetFileAttributesA("x.fhr"), static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    SetFileAttributesA("x.fhr", FILE_ATTRIBUTE_NORMAL);
+    make_read_only("x.fhr", false);
 }
 
 struct DispositionCase {
@@ -205,7 +211,7 @@ TEST_P(Dispositions, CreateOrOpenAsDocumented)
 {
     const DispositionCase& row = GetParam();
     if (row.exists) put("x.fhr", "old");
-    SetLastError(12345);
+    process().last_error = 12345;
     HANDLE file = CreateFileA("x.fhr", GENERIC_READ | GENERIC_WRITE, 0, nullptr, row.disposition, 0, nullptr);
     EXPECT_EQ(file != INVALID_HANDLE_VALUE, row.opens);
     EXPECT_EQ(GetLastError(), row.error);
@@ -236,23 +242,21 @@ TEST_F(Files, SharingModesAreHonoured)
     EXPECT_TRUE(DeleteFileA("x.fhr"));
 }
 
-TEST_F(Files, ReadWriteSeekAndSize)
+TEST_F(Files, ReadAndWrite)
 {
-    HANDLE file = CreateFileA("x.fhr", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE file = CreateFileA("x.fhr", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     DWORD done = 0;
     ASSERT_TRUE(WriteFile(file, "1.250000\r\n", 10, &done, nullptr));
-    DWORD high = 7;
-    EXPECT_EQ(GetFileSize(file, &high), 10u);
-    EXPECT_EQ(high, 0u);
-    EXPECT_EQ(SetFilePointer(file, 2, nullptr, FILE_BEGIN), 2u);
+    EXPECT_EQ(done, 10u);
+    CloseHandle(file);
+    file = CreateFileA("x.fhr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     char text[16] = {};
+    ASSERT_TRUE(ReadFile(file, text, 2, &done, nullptr));
+    EXPECT_EQ(std::string(text, done), "1.");
     ASSERT_TRUE(ReadFile(file, text, sizeof text, &done, nullptr));
     EXPECT_EQ(std::string(text, done), "250000\r\n");
     ASSERT_TRUE(ReadFile(file, text, sizeof text, &done, nullptr));  // at the end: TRUE, nothing read
     EXPECT_EQ(done, 0u);
-    EXPECT_EQ(SetFilePointer(file, -4, nullptr, FILE_END), 6u);
-    EXPECT_EQ(SetFilePointer(file, -7, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
     CloseHandle(file);
 
     HANDLE reader = CreateFileA("x.fhr", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -286,31 +290,14 @@ TEST_F(Files, MovingOntoAnExistingFileNeedsReplaceExisting)
     EXPECT_EQ(content("d.fhr"), "a");
 }
 
-TEST_F(Files, ReplaceFileTakesTheReplacementsPlace)
-{
-    put("x.fhr", "old");
-    put("x.new", "new");
-    EXPECT_FALSE(ReplaceFileA("missing.fhr", "x.new", nullptr, 0, nullptr, nullptr));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_FALSE(ReplaceFileA("x.fhr", "x.new", "x.bak", 0, nullptr, nullptr));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_TRUE(ReplaceFileA("x.fhr", "x.new", nullptr, 0, nullptr, nullptr));
-    EXPECT_EQ(content("x.fhr"), "new");
-    EXPECT_FALSE(fs::exists(on_disk("x.new")));
-}
-
 TEST_F(Files, FoldersAndAttributes)
 {
     EXPECT_EQ(GetFileAttributesA("gauges"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(GetFileAttributesA("gauges\\x.fhr"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-    EXPECT_TRUE(CreateDirectoryA("gauges", nullptr));
-    EXPECT_FALSE(CreateDirectoryA("Gauges", nullptr));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-    EXPECT_FALSE(CreateDirectoryA("a\\b", nullptr));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(GetFileAttributesA("gauges"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    fs::create_directory(on_disk("gauges"));
+    EXPECT_EQ(GetFileAttributesA("Gauges"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(CreateFileA("gauges", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     put("gauges/x.fhr", "1");
@@ -333,12 +320,7 @@ const SwitchCase switch_cases[] = {
     {"DeleteFileA", "DeleteFileA", [] { return DWORD(DeleteFileA("x.fhr")); }, FALSE, ERROR_ACCESS_DENIED},
     {"MoveFileA", "MoveFileA", [] { return DWORD(MoveFileA("x.fhr", "z.fhr")); }, FALSE, ERROR_ACCESS_DENIED},
     {"MoveFileExA", "MoveFileExA", [] { return DWORD(MoveFileExA("x.fhr", "y.fhr", 0)); }, FALSE, ERROR_ACCESS_DENIED},
-    {"ReplaceFileA", "ReplaceFileA", [] { return DWORD(ReplaceFileA("x.fhr", "y.fhr", nullptr, 0, nullptr, nullptr)); }, FALSE,
-     ERROR_UNABLE_TO_REMOVE_REPLACED},
-    {"CreateDirectoryA", "CreateDirectoryA", [] { return DWORD(CreateDirectoryA("d", nullptr)); }, FALSE, ERROR_ACCESS_DENIED},
     {"GetFileAttributesA", "GetFileAttributesA", [] { return GetFileAttributesA("x.fhr"); }, INVALID_FILE_ATTRIBUTES,
-     ERROR_ACCESS_DENIED},
-    {"SetFileAttributesA", "SetFileAttributesA", [] { return DWORD(SetFileAttributesA("x.fhr", FILE_ATTRIBUTE_NORMAL)); }, FALSE,
      ERROR_ACCESS_DENIED},
 };
 
@@ -364,17 +346,11 @@ TEST_F(Files, SwitchedHandleFunctionsFail)
     HANDLE file = CreateFileA("x.fhr", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     char text[4];
     DWORD done = 0;
-    for (const char* function : {"ReadFile", "FlushFileBuffers", "GetFileSize", "SetFilePointer", "CloseHandle"}) {
-        process().fail(function);
-    }
+    for (const char* function : {"ReadFile", "FlushFileBuffers", "CloseHandle"}) process().fail(function);
     EXPECT_FALSE(ReadFile(file, text, sizeof text, &done, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_READ_FAULT));
     EXPECT_FALSE(FlushFileBuffers(file));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
-    EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     // A failed close still closes: what was written may not all be on disk.
     EXPECT_FALSE(CloseHandle(file));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));

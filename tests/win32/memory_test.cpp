@@ -18,11 +18,10 @@ TEST_F(GlobalMemory, MovableMemoryHasAHandleAndALockCount)
     EXPECT_NE(static_cast<void*>(bytes), memory);
     EXPECT_TRUE(std::all_of(bytes, bytes + 3828, [](unsigned char b) { return b == 0; }));
     EXPECT_EQ(GlobalLock(memory), bytes);
-    EXPECT_EQ(GlobalSize(memory), 3828u);
-    EXPECT_EQ(GlobalSize(bytes), 3828u);  // the locked pointer names the block too
+    EXPECT_EQ(process().global_memory.at(0).size, 3828u);
 
     EXPECT_TRUE(GlobalUnlock(memory));
-    SetLastError(12345);
+    process().last_error = 12345;
     EXPECT_FALSE(GlobalUnlock(memory));  // the last unlock
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
     EXPECT_FALSE(GlobalUnlock(memory));
@@ -36,8 +35,6 @@ TEST_F(GlobalMemory, MovableMemoryHasAHandleAndALockCount)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(GlobalLock(memory), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(GlobalSize(memory), 0u);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(GlobalMemory, FixedMemoryIsItsOwnPointer)
@@ -45,10 +42,10 @@ TEST_F(GlobalMemory, FixedMemoryIsItsOwnPointer)
     HGLOBAL memory = GlobalAlloc(GPTR, 16);
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(GlobalLock(memory), memory);
-    SetLastError(12345);
+    process().last_error = 12345;
     EXPECT_TRUE(GlobalUnlock(memory));
     EXPECT_EQ(GetLastError(), 12345u);
-    EXPECT_EQ(GlobalSize(memory), 16u);
+    EXPECT_EQ(process().global_memory.at(0).size, 16u);
     EXPECT_EQ(GlobalFree(memory), nullptr);
 }
 
@@ -58,7 +55,7 @@ TEST_F(GlobalMemory, EmptyMovableBlockIsDiscarded)
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(GlobalLock(memory), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISCARDED));
-    EXPECT_EQ(GlobalSize(memory), 0u);
+    EXPECT_EQ(process().global_memory.at(0).size, 0u);
     EXPECT_EQ(GlobalFree(memory), nullptr);
 }
 
@@ -83,14 +80,12 @@ TEST_F(GlobalMemory, SwitchedFunctionsFail)
 {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 16);
     GlobalLock(memory);
-    for (const char* function : {"GlobalAlloc", "GlobalLock", "GlobalUnlock", "GlobalFree", "GlobalSize"}) process().fail(function);
+    for (const char* function : {"GlobalAlloc", "GlobalLock", "GlobalUnlock", "GlobalFree"}) process().fail(function);
     EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 16), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
     EXPECT_EQ(GlobalLock(memory), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISCARDED));
     EXPECT_FALSE(GlobalUnlock(memory));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(GlobalSize(memory), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(GlobalFree(memory), memory);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -30,26 +31,19 @@ const Import imports[] = {
     {"FreeResource", "KERNEL32.dll", 1},
     {"GetModuleFileNameA", "KERNEL32.dll", 3},
     {"GetLastError", "KERNEL32.dll", 0},
-    {"SetLastError", "KERNEL32.dll", 1},
     {"GlobalAlloc", "KERNEL32.dll", 2},
     {"GlobalLock", "KERNEL32.dll", 1},
     {"GlobalUnlock", "KERNEL32.dll", 1},
     {"GlobalFree", "KERNEL32.dll", 1},
-    {"GlobalSize", "KERNEL32.dll", 1},
     {"CreateFileA", "KERNEL32.dll", 7},
     {"ReadFile", "KERNEL32.dll", 5},
     {"WriteFile", "KERNEL32.dll", 5},
     {"FlushFileBuffers", "KERNEL32.dll", 1},
     {"CloseHandle", "KERNEL32.dll", 1},
-    {"GetFileSize", "KERNEL32.dll", 2},
-    {"SetFilePointer", "KERNEL32.dll", 4},
     {"DeleteFileA", "KERNEL32.dll", 1},
     {"MoveFileA", "KERNEL32.dll", 2},
     {"MoveFileExA", "KERNEL32.dll", 3},
-    {"ReplaceFileA", "KERNEL32.dll", 6},
-    {"CreateDirectoryA", "KERNEL32.dll", 2},
     {"GetFileAttributesA", "KERNEL32.dll", 1},
-    {"SetFileAttributesA", "KERNEL32.dll", 2},
     {"FindWindowA", "USER32.dll", 2},
     {"mmioOpenA", "WINMM.dll", 3},
     {"mmioDescend", "WINMM.dll", 4},
@@ -125,7 +119,8 @@ TEST_F(Emulated, ClickLoaderRunsOnThirtyTwoBitMemory)
     const Address window = process().create_window("FS98MAIN", "");
 
     const Address path = space.reserve(MAX_PATH);
-    EXPECT_EQ(call("GetModuleFileNameA", {0, path, MAX_PATH}), 27u);
+    EXPECT_EQ(call("GetModuleFileNameA", {0, path, MAX_PATH}),
+              std::string_view(win32::Environment::default_executable_path).size());
     EXPECT_EQ(call("FindWindowA", {space.put_text("FS98MAIN"), 0}), window);
 
     const Address device_cell = word_cell();
@@ -142,15 +137,15 @@ TEST_F(Emulated, ClickLoaderRunsOnThirtyTwoBitMemory)
 
     const Address info = space.reserve(win32::mmioinfo_32.size);
     const std::uint32_t mem = FOURCC_MEM;
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.io_proc_code, 4), &mem, 4);
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.buffer_length, 4), &size, 4);
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.buffer, 4), &bytes, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.io_proc_code, 4), &mem, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.buffer_length, 4), &size, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.buffer, 4), &bytes, 4);
     const Address clip_file = call("mmioOpenA", {0, info, MMIO_READWRITE | MMIO_ALLOCBUF});
     ASSERT_NE(clip_file, 0u);
     const Address riff = space.reserve(20), fmt = space.reserve(20), data = space.reserve(20);
-    std::memcpy(space.bytes(riff + 8, 4), "WAVE", 4);
-    std::memcpy(space.bytes(fmt, 4), "fmt ", 4);
-    std::memcpy(space.bytes(data, 4), "data", 4);
+    std::memcpy(space.write_bytes(riff + 8, 4), "WAVE", 4);
+    std::memcpy(space.write_bytes(fmt, 4), "fmt ", 4);
+    std::memcpy(space.write_bytes(data, 4), "data", 4);
     ASSERT_EQ(call("mmioDescend", {clip_file, riff, 0, MMIO_FINDRIFF}), 0u);
     ASSERT_EQ(call("mmioDescend", {clip_file, fmt, riff, MMIO_FINDCHUNK}), 0u);
     const Address format = space.reserve(18);
@@ -167,18 +162,18 @@ TEST_F(Emulated, ClickLoaderRunsOnThirtyTwoBitMemory)
     // A 32-bit caller's DSBUFFERDESC is 36 bytes; the 64-bit size is refused.
     const Address desc = space.reserve(36);
     const std::uint32_t fields[] = {36, 0x80E0, length, 0, static_cast<std::uint32_t>(format)};
-    std::memcpy(space.bytes(desc, sizeof fields), fields, sizeof fields);
+    std::memcpy(space.write_bytes(desc, sizeof fields), fields, sizeof fields);
     const Address buffer_cell = word_cell();
     ASSERT_EQ(sound("IDirectSound::CreateSoundBuffer", {device, desc, buffer_cell, 0}), 0u);
     const Address click = space.u32(buffer_cell);
     const std::uint32_t wrong_size = 40;
-    std::memcpy(space.bytes(desc, 4), &wrong_size, 4);
+    std::memcpy(space.write_bytes(desc, 4), &wrong_size, 4);
     EXPECT_EQ(sound("IDirectSound::CreateSoundBuffer", {device, desc, word_cell(), 0}), 0x80070057u);
 
     const Address first = word_cell(), first_bytes = word_cell(), second = word_cell(), second_bytes = word_cell();
     ASSERT_EQ(buffer("IDirectSoundBuffer::Lock", {click, 0, length, first, first_bytes, second, second_bytes, 0}), 0u);
     ASSERT_EQ(space.u32(first_bytes), length);
-    std::memcpy(space.bytes(space.u32(first), length), space.bytes(samples, length), length);
+    std::memcpy(space.write_bytes(space.u32(first), length), space.write_bytes(samples, length), length);
     EXPECT_EQ(buffer("IDirectSoundBuffer::Unlock", {click, space.u32(first), length, space.u32(second), 0}), 0u);
     EXPECT_EQ(buffer("IDirectSoundBuffer::SetCurrentPosition", {click, 0}), 0u);
     EXPECT_EQ(buffer("IDirectSoundBuffer::Play", {click, 0, 0, 0}), 0u);
@@ -203,7 +198,7 @@ TEST_F(Emulated, AddressesOutsideTheCallersMemoryAreRefused)
 
     const std::string name = "x.fhr";
     const Address unterminated = end - name.size();
-    std::memcpy(space.bytes(unterminated, name.size()), name.data(), name.size());
+    std::memcpy(space.write_bytes(unterminated, name.size()), name.data(), name.size());
     EXPECT_EQ(call("CreateFileA", {unterminated, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0}), 0xFFFFFFFFu);
     EXPECT_EQ(process().last_error, static_cast<std::uint32_t>(ERROR_NOACCESS));
 
@@ -220,15 +215,15 @@ TEST_F(Emulated, AddressesOutsideTheCallersMemoryAreRefused)
     const Address bytes = space.put(wave);
     const Address info = space.reserve(win32::mmioinfo_32.size);
     const std::uint32_t mem = FOURCC_MEM, too_long = 1 << 21;
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.io_proc_code, 4), &mem, 4);
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.buffer_length, 4), &too_long, 4);
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.buffer, 4), &bytes, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.io_proc_code, 4), &mem, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.buffer_length, 4), &too_long, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.buffer, 4), &bytes, 4);
     EXPECT_EQ(call("mmioOpenA", {0, info, MMIO_READ}), 0u);
     EXPECT_EQ(space.u32(info + win32::mmioinfo_32.error), static_cast<std::uint32_t>(MMSYSERR_INVALPARAM));
     EXPECT_EQ(call("mmioOpenA", {0, end - 8, MMIO_READ}), 0u);
 
     const std::uint32_t length = static_cast<std::uint32_t>(wave.size());
-    std::memcpy(space.bytes(info + win32::mmioinfo_32.buffer_length, 4), &length, 4);
+    std::memcpy(space.write_bytes(info + win32::mmioinfo_32.buffer_length, 4), &length, 4);
     const Address clip_file = call("mmioOpenA", {0, info, MMIO_READ});
     ASSERT_NE(clip_file, 0u);
     EXPECT_EQ(call("mmioRead", {clip_file, end - 4, 16}), 0xFFFFFFFFu);  // LONG -1
@@ -240,7 +235,7 @@ TEST_F(Emulated, AddressesOutsideTheCallersMemoryAreRefused)
     const Address device = space.u32(device_cell);
     const Address desc = space.reserve(36);
     const std::uint32_t fields[] = {36, 0, 8, 0, static_cast<std::uint32_t>(outside)};
-    std::memcpy(space.bytes(desc, sizeof fields), fields, sizeof fields);
+    std::memcpy(space.write_bytes(desc, sizeof fields), fields, sizeof fields);
     EXPECT_EQ(sound("IDirectSound::CreateSoundBuffer", {device, desc, word_cell(), 0}), 0x80070057u);
     EXPECT_EQ(sound("IDirectSound::CreateSoundBuffer", {device, end - 4, word_cell(), 0}), 0x80070057u);
     EXPECT_EQ(call("DirectSoundCreate", {0, outside, 0}), 0x80070057u);
@@ -258,6 +253,19 @@ TEST_F(Emulated, MethodsOfReleasedObjectsAreRefused)
     EXPECT_EQ(sound("IDirectSound::SetCooperativeLevel", {device, 0, DSSCL_NORMAL}), 0x88780032u);  // DSERR_INVALIDCALL
     EXPECT_EQ(sound("IDirectSound::Release", {device}), 0u);
     EXPECT_EQ(last_detail("IDirectSound::SetCooperativeLevel"), "dead object, window NULL, level 1 -> 0x88780032");
+}
+
+// A method no module calls pops its words and fails, recorded as not implemented.
+TEST_F(Emulated, UnusedMethodsFailAsNotImplemented)
+{
+    const Address device_cell = word_cell();
+    ASSERT_EQ(call("DirectSoundCreate", {0, device_cell, 0}), 0u);
+    const Address device = space.u32(device_cell);
+    EXPECT_EQ(sound("IDirectSound::GetCaps", {device, word_cell()}), 0x80004001u);  // E_NOTIMPL
+    EXPECT_EQ(sound("IDirectSound::AddRef", {device}), 0u);
+    EXPECT_EQ(last_detail("IDirectSound::GetCaps"), "not implemented -> 0x80004001");
+    EXPECT_EQ(last_detail("IDirectSound::AddRef"), "not implemented -> 0");
+    EXPECT_EQ(sound("IDirectSound::Release", {device}), 0u);
 }
 
 TEST_F(Emulated, HandlesBelongToTheCallerTheyWereHandedTo)

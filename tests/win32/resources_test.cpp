@@ -5,7 +5,9 @@
 
 #include <dlfcn.h>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,38 @@ TEST_P(MissingResources, AreNotFound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, MissingResources, ::testing::ValuesIn(missing_cases));
+
+// A resource held in several languages: neutral first, then the process's
+// user interface language, US English, the user's default, any other in
+// the directory's order, and the system's default last.
+struct LanguageCase {
+    const char* name;
+    std::vector<std::uint16_t> held;  // in directory order
+    std::uint16_t ui_language;
+    std::optional<std::uint16_t> taken;
+};
+
+const LanguageCase language_cases[] = {
+    {"neutral before all", {0x0409, 0x040C, 0x0000}, 0x040C, 0x0000},
+    {"the process's own", {0x0409, 0x040C}, 0x040C, 0x040C},
+    {"US English when the process's is missing", {0x040C, 0x0409}, 0x0407, 0x0409},
+    {"no other French than the process's", {0x0409, 0x040C}, 0x0C0C, 0x0409},
+    {"US English before the user's default", {0x0400, 0x0409}, 0x040C, 0x0409},
+    {"the user's default before others", {0x040C, 0x0400}, 0x0407, 0x0400},
+    {"any other in directory order", {0x0800, 0x040C, 0x0407}, 0x0409, 0x040C},
+    {"the system's default last", {0x0800}, 0x0409, 0x0800},
+    {"none held", {}, 0x0409, std::nullopt},
+};
+
+class ResourceLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(ResourceLanguage, IsTakenInWindowsOrder)
+{
+    const LanguageCase& row = GetParam();
+    EXPECT_EQ(win32::resource_language(row.held, row.ui_language), row.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, ResourceLanguage, ::testing::ValuesIn(language_cases));
 
 TEST_F(Resources, BitmapsAreFoundByIntegerType)
 {

@@ -24,7 +24,13 @@ public:
 
     std::size_t pointer_size() const override { return 4; }
 
-    unsigned char* bytes(win32::Address at, std::size_t size) override
+    std::span<const unsigned char> readable(win32::Address at, std::size_t most) const override
+    {
+        if (at < base || at - base >= memory_.size()) return {};
+        return {memory_.data() + (at - base), std::min(most, memory_.size() - (at - base))};
+    }
+
+    unsigned char* writable(win32::Address at, std::size_t size) override
     {
         if (at < base || at - base > memory_.size() || size > memory_.size() - (at - base)) return nullptr;
         return memory_.data() + (at - base);
@@ -57,7 +63,7 @@ public:
     win32::Address put(std::span<const unsigned char> data)
     {
         const win32::Address at = reserve(data.size());
-        std::memcpy(bytes(at, data.size()), data.data(), data.size());
+        std::memcpy(writable(at, data.size()), data.data(), data.size());
         return at;
     }
     win32::Address put_text(const std::string& text) { return put({reinterpret_cast<const unsigned char*>(text.c_str()), text.size() + 1}); }
@@ -78,7 +84,7 @@ public:
     std::uint32_t u32(win32::Address at)
     {
         std::uint32_t value = 0;
-        std::memcpy(&value, bytes(at, 4), 4);
+        std::memcpy(&value, writable(at, 4), 4);
         return value;
     }
 

@@ -11,18 +11,18 @@ using Windows = Win32Test;
 
 TEST_F(Windows, FindByClassAndOrTitle)
 {
-    const win32::Handle main = process().create_window("FS98MAIN", "Flight Simulator");
-    const win32::Handle other = process().create_window("MSCFSMAIN", "Combat");
+    const win32::Handle main = process().create_window("FS98MAIN", "Panelsim");
+    const win32::Handle other = process().create_window("MSCFSMAIN", "Cockpit");
     ASSERT_NE(main, 0u);
     ASSERT_NE(main, other);
 
     EXPECT_EQ(FindWindowA("FS98MAIN", nullptr), reinterpret_cast<HWND>(main));
     EXPECT_EQ(FindWindowA("fs98main", nullptr), reinterpret_cast<HWND>(main));
-    EXPECT_EQ(FindWindowA(nullptr, "Combat"), reinterpret_cast<HWND>(other));
-    EXPECT_EQ(FindWindowA("FS98MAIN", "Flight Simulator"), reinterpret_cast<HWND>(main));
+    EXPECT_EQ(FindWindowA(nullptr, "Cockpit"), reinterpret_cast<HWND>(other));
+    EXPECT_EQ(FindWindowA("FS98MAIN", "Panelsim"), reinterpret_cast<HWND>(main));
     EXPECT_EQ(FindWindowA(nullptr, nullptr), reinterpret_cast<HWND>(other));  // the newest is on top
 
-    EXPECT_EQ(FindWindowA("FS98MAIN", "Combat"), nullptr);
+    EXPECT_EQ(FindWindowA("FS98MAIN", "Cockpit"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(FindWindowA(MAKEINTRESOURCEA(49152), nullptr), nullptr);  // no class atom is registered
 
@@ -45,9 +45,9 @@ struct NameCase {
 };
 
 const NameCase name_cases[] = {
-    {"room to spare", MAX_PATH, 27, "C:\\Flight Simulator\\fs9.exe", 12345},
-    {"exactly fits with its zero", 28, 27, "C:\\Flight Simulator\\fs9.exe", 12345},
-    {"one short: cut, still ended", 27, 27, "C:\\Flight Simulator\\fs9.ex", ERROR_INSUFFICIENT_BUFFER},
+    {"room to spare", MAX_PATH, 25, "C:\\Sims\\Host\\panelsim.exe", 12345},
+    {"exactly fits with its zero", 26, 25, "C:\\Sims\\Host\\panelsim.exe", 12345},
+    {"one short: cut, still ended", 25, 25, "C:\\Sims\\Host\\panelsim.ex", ERROR_INSUFFICIENT_BUFFER},
     {"one character", 2, 2, "C", ERROR_INSUFFICIENT_BUFFER},
     {"no room", 0, 0, "untouched", ERROR_INSUFFICIENT_BUFFER},
 };
@@ -59,7 +59,7 @@ TEST_P(ModuleFileName, IsTheExecutablePathCutAsWindowsDoes)
     const NameCase& row = GetParam();
     char name[MAX_PATH + 1];
     std::strcpy(name, "untouched");
-    SetLastError(12345);
+    process().last_error = 12345;
     EXPECT_EQ(GetModuleFileNameA(nullptr, name, row.size), row.result);
     EXPECT_STREQ(name, row.text);
     EXPECT_EQ(GetLastError(), row.error);
