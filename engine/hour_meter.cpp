@@ -36,7 +36,6 @@ double last_elapsed = 0.0;   // the host's elapsed time at the last install or u
 // the total in hours printed with "%f", and the line end that a text-mode
 // file stores on Windows.
 
-constexpr std::size_t path_bytes = 260;
 constexpr std::size_t line_characters = 49;  // read from the first line
 constexpr const char* line_end = "\r\n";
 constexpr char end_of_text = 0x1A;  // Ctrl-Z: a text-mode read ends there
@@ -45,46 +44,24 @@ constexpr char end_of_text = 0x1A;  // Ctrl-Z: a text-mode read ends there
 constexpr std::size_t written_line_bytes = 320;
 
 struct HourFile {
-    char path[path_bytes];
-    char temporary[path_bytes];  // the new reading is written here first
-    char previous[path_bytes];   // the old reading, while older calls replace the file
+    char path[hour_file_path_bytes];
+    char temporary[hour_file_path_bytes];  // the new reading is written here first
+    char previous[hour_file_path_bytes];   // the old reading, while older calls replace the file
 };
 
-// A component of dots and blanks alone with two dots or more: Windows drops
-// trailing dots and blanks from a name, so ".. " and "..." may climb too.
-bool climbs_out(std::string_view component)
-{
-    return component.find_first_not_of(". ") == std::string_view::npos && component.find("..") != std::string_view::npos;
-}
-
-// Whether a parameter text names a file inside the gauges folder: no drive
-// (nor any other colon), no leading separator, no component that climbs out.
-bool stays_in_gauges_folder(std::string_view name)
-{
-    if (name.find(':') != std::string_view::npos || name.front() == '\\' || name.front() == '/') return false;
-    for (std::size_t start = 0; start <= name.size();) {
-        const std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
-        if (climbs_out(name.substr(start, end - start))) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // "gauges\<name>.<extension>", when it fits the path buffer.
-bool put_path(char (&path)[path_bytes], const char* name, const char* extension)
+bool put_path(char (&path)[hour_file_path_bytes], const char* name, const char* extension)
 {
-    const int length = std::snprintf(path, path_bytes, "gauges\\%s.%s", name, extension);
-    return length >= 0 && std::size_t(length) < path_bytes;
+    const int length = std::snprintf(path, hour_file_path_bytes, "gauges\\%s.%s", name, extension);
+    return length >= 0 && std::size_t(length) < hour_file_path_bytes;
 }
 
-// The file a placement's parameter text names. None without a text, for a
-// text that would put the file outside the gauges folder, and for one too
-// long for the path (over 248 characters): the meter then counts in memory only.
+// The file a placement's parameter text names; none when hour_file_name
+// says it keeps no file: the meter then counts in memory only.
 std::optional<HourFile> hour_file_of(const GaugeHeader* gauge)
 {
-    if (!gauge || !gauge->parameter_text || !*gauge->parameter_text) return std::nullopt;
-    const char* name = gauge->parameter_text;
-    if (!stays_in_gauges_folder(name)) return std::nullopt;
+    const char* name = gauge ? gauge->parameter_text : nullptr;
+    if (!name || hour_file_name(name) != HourFileName::kept) return std::nullopt;
     HourFile file;
     if (!put_path(file.path, name, "fhr") || !put_path(file.temporary, name, "tmp") ||
         !put_path(file.previous, name, "old")) {

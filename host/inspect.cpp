@@ -3,6 +3,7 @@
 #include "frame/layout.h"
 #include "host/descriptors.h"
 #include "host/emulated/pe_image.h"
+#include "panel/parameter_text.h"
 #include "win32/caller.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ namespace host {
 namespace {
 
 using namespace frame;
-
-constexpr std::size_t largest_file = 64u << 20;
 
 [[noreturn]] void refuse(const std::string& reason)
 {
@@ -112,6 +111,15 @@ void place_records(const emulated::PeImage& image, InspectedModule& module)
     }
 }
 
+// " (TOGGLE_GPS_WINDOW)" for a tooltip id that the tooltip directory names.
+std::string tooltip_name(std::uint32_t id)
+{
+    for (const panel::DirectoryName& entry : panel::tooltip_directory()) {
+        if (entry.number == id) return " (" + std::string(entry.name) + ")";
+    }
+    return {};
+}
+
 std::string format(const char* pattern, auto... values)
 {
     char text[256];
@@ -149,23 +157,14 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
     }
 }
 
-InspectedModule inspect_module_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse("cannot open the file");
-    std::vector<unsigned char> bytes;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > largest_file) refuse("larger than " + std::to_string(largest_file >> 20) + " MiB");
-    }
-    return inspect_module(bytes);
-}
-
 std::string describe(const InspectedModule& module)
 {
     std::ostringstream out;
-    out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
+    if (module.linux_module) {
+        out << "gauge module built for this machine (a shared library)\n";
+    } else {
+        out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
+    }
     out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.linkage.module_id,
                   module.linkage.module_version, static_cast<unsigned>(module.gauges.size()));
     out << "imports:";
@@ -239,7 +238,7 @@ std::string describe(const InspectedModule& module)
                 out << format(", box %d %d %d %d", area.box.x, area.box.y, area.box.width, area.box.height);
             }
             if (area.cursor != cursor_none) out << format(", cursor %d", area.cursor);
-            if (area.tooltip_id != 0) out << format(", tooltip %u", area.tooltip_id);
+            if (area.tooltip_id != 0) out << format(", tooltip %u", area.tooltip_id) << tooltip_name(area.tooltip_id);
             if (area.click_mask != 0) out << format(", clicks 0x%08X", area.click_mask);
             if (area.key_event != 0) out << format(", key event %u", area.key_event);
             if (area.function) out << ", mouse function";

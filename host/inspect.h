@@ -1,8 +1,10 @@
 #pragma once
 
-// Reads a 32-bit Windows gauge module file without running it: the file is
+// Reads a gauge module file without running it. A 32-bit Windows module is
 // checked and laid out at its preferred base by the emulated runtime's own
-// reader, and the descriptors are read as the host reads a loaded module's.
+// reader; a module built for this machine is loaded (none of its code is
+// called), since only the loader fills in the addresses its records hold.
+// The descriptors are read as the host reads a loaded module's.
 
 #include "host/descriptors.h"
 
@@ -30,7 +32,8 @@ struct InspectedResource {
 };
 
 struct InspectedModule {
-    std::uint32_t image_base;
+    bool linux_module = false;  // built for this machine; else a 32-bit Windows module
+    std::uint32_t image_base;   // a Windows module's preferred base
     Linkage linkage;
     std::vector<GaugeDescription> gauges;
     std::vector<std::string> imports;  // DLL names as the file spells them
@@ -45,6 +48,8 @@ struct InspectedModule {
 
 // Throws InspectError.
 InspectedModule inspect_module(std::span<const unsigned char> file);
+InspectedModule inspect_linux_module(const std::string& path, std::span<const unsigned char> file);
+// Either kind, told apart by the file's first bytes.
 InspectedModule inspect_module_file(const std::string& path);
 
 // The report `gaugehost inspect` prints.

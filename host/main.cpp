@@ -1,7 +1,12 @@
 // gaugehost: the host stand-in's command line.
 
+#include "host/gauge_catalogue.h"
 #include "host/host.h"
 #include "host/inspect.h"
+#include "host/nearest_names.h"
+#include "host/panel.h"
+#include "host/panel_check.h"
+#include "host/panel_picture.h"
 #include "host/render_panel.h"
 #include "win32/environment.h"
 
@@ -10,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,17 +49,6 @@ int sweep_airspeed(const std::string& module_path, double step)
     return 0;
 }
 
-// TOKEN=VALUE, the value in the token's own kind.
-void apply_setting(host::VariableStore& variables, const std::string& setting)
-{
-    try {
-        auto [token, value] = variables.tokens().setting(setting);
-        variables.set_value(token->number, std::move(value));
-    } catch (const host::TokenError& error) {
-        throw host::TokenError("--set " + setting + ": " + error.what());
-    }
-}
-
 constexpr std::uint32_t host_tick = 1;
 constexpr std::uint32_t ticks_per_frame = 18;  // far enough apart that every text refreshes
 
@@ -75,7 +70,7 @@ int show_gps_readout(const std::string& module_path, const std::vector<std::stri
     const host::Module& tolvane = host.load(module_path);
     host::PlacedGauge& readout = host.place(tolvane, "gpsro");
     host::set_demo_flight_state(host.variables());
-    for (const std::string& setting : settings) apply_setting(host.variables(), setting);
+    for (const std::string& setting : settings) host.variables().apply_setting(setting);
 
     const auto words = readout.host_area_words();
     std::printf("GPS readout \"gpsro\" (host area words %u and %u): texts in drawing order, at their\n"
@@ -102,41 +97,64 @@ int show_gps_readout(const std::string& module_path, const std::vector<std::stri
     return 0;
 }
 
+// Declared first in a command, so it runs last: after every picture and
+// renderer are gone.
+struct FontCacheRelease {
+    ~FontCacheRelease() { host::release_font_caches(); }
+};
+
+// The folder that stands for the simulator's folder; throws for one that is not there.
+std::filesystem::path simulator_folder(const std::string& folder)
+{
+    if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+        throw std::runtime_error("--folder " + folder + ": no such folder");
+    }
+    return folder;
+}
+
 struct RenderRequest {
     std::vector<std::string> modules;
     std::string gauge;  // empty: the demonstration panel
+    std::optional<std::string> text;  // the gauge's parameter text; none: its example
     std::vector<std::string> settings;  // TOKEN=VALUE
     int width = 0;  // 0: the picture's own width
     std::string output;
+    std::string folder;  // the simulator's folder; empty: a scratch folder
     std::uint16_t language = win32::Environment::default_ui_language;  // the host's user interface language
 };
+
+// The named gauge of the first module that has one, placed with the text;
+// a wrong name is answered with the nearest names of every module.
+const host::PlacedGauge& place_named_gauge(host::Host& host, const RenderRequest& request)
+{
+    std::vector<std::string> names;
+    for (const std::string& path : request.modules) {
+        const host::Module& module = host.load(path);
+        if (module.gauge(request.gauge)) {
+            return host.place(module, request.gauge, request.text.value_or(host::demo_parameter_text(request.gauge)));
+        }
+        for (const host::GaugeDescription& gauge : module.gauges()) names.push_back(gauge.name);
+    }
+    throw host::ModuleError("no gauge named " + request.gauge + host::nearest_names_note(request.gauge, names));
+}
 
 // Renders the demonstration panel, or one gauge, at the built-in flight
 // state changed by the request's settings, and prints the picture's path.
 int render(const RenderRequest& request)
 {
-    // Declared first, so it runs last: after every picture and the renderer are gone.
-    struct FontCacheRelease {
-        ~FontCacheRelease() { host::release_font_caches(); }
-    } release_font_caches_at_return;
+    const FontCacheRelease release_font_caches_at_return;
+    win32::environment().sandbox = simulator_folder(request.folder);
     win32::environment().ui_language = request.language;
     host::Host host;
     host::set_demo_flight_state(host.variables());
-    for (const std::string& setting : request.settings) apply_setting(host.variables(), setting);
+    for (const std::string& setting : request.settings) host.variables().apply_setting(setting);
 
     std::vector<const host::PlacedGauge*> placed;
     if (request.gauge.empty()) {
         placed = host::place_demo_gauges(host, request.modules);
     } else {
-        for (const std::string& path : request.modules) {
-            const host::Module& module = host.load(path);
-            if (module.gauge(request.gauge)) {
-                placed.push_back(&host.place(module, request.gauge, host::demo_parameter_text(request.gauge)));
-                break;
-            }
-        }
+        placed.push_back(&place_named_gauge(host, request));
     }
-    if (placed.empty()) throw host::ModuleError("no gauge named " + request.gauge);
     host.run_frame();
 
     // By default the picture goes beside the program, like the modules.
@@ -162,6 +180,80 @@ int render(const RenderRequest& request)
     return 0;
 }
 
+struct PanelRequest {
+    std::string configuration;
+    std::string output;  // a folder; empty: beside the program
+    std::vector<std::string> settings;
+    std::string folder;
+    bool native = false;
+};
+
+host::PanelOptions panel_options(const PanelRequest& request)
+{
+    return {.native = request.native, .settings = request.settings, .folder = simulator_folder(request.folder)};
+}
+
+bool any_error(const std::vector<host::Finding>& findings)
+{
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const host::Finding& finding) { return finding.severity == host::Severity::error; });
+}
+
+void print_findings(const host::Panel& panel, const std::vector<host::Finding>& findings, FILE* out)
+{
+    for (const host::Finding& finding : findings) {
+        std::fprintf(out, "%s\n", host::format_finding(panel.configuration().file, finding).c_str());
+    }
+}
+
+// "Main panel.png", "Radios (hidden).png": the window's name without the
+// characters a file name cannot hold, once in the folder.
+std::string picture_name(const host::ConfiguredWindow& window, std::set<std::string>& taken)
+{
+    std::string name = window.name();
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < ' ' || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+    }
+    if (!window.shown) name += " (hidden)";
+    std::string unique = name;
+    for (int copy = 2; !taken.insert(unique).second; ++copy) unique = name + " " + std::to_string(copy);
+    return unique + ".png";
+}
+
+// Draws every window of the panel at the built-in flight state, one picture
+// each, and prints their paths; what cannot be drawn goes to standard error.
+int draw_panel(const PanelRequest& request)
+{
+    const FontCacheRelease release_font_caches_at_return;
+    host::Panel panel(host::read_panel_configuration(request.configuration), panel_options(request));
+    print_findings(panel, panel.findings(), stderr);
+    panel.run_frame();
+
+    const std::filesystem::path output =
+        request.output.empty() ? std::filesystem::path(host::module_beside_program("x")).parent_path()
+                               : std::filesystem::path(request.output);
+    std::filesystem::create_directories(output);
+    std::set<std::string> taken;
+    for (const host::ConfiguredWindow& window : panel.windows()) {
+        if (!window.drawable()) continue;
+        const std::filesystem::path path = output / picture_name(window, taken);
+        host::draw_window(panel, window).write_png(path.string());
+        std::printf("%s\n", std::filesystem::absolute(path).string().c_str());
+    }
+    return any_error(panel.findings()) ? 1 : 0;
+}
+
+// Prints every finding; a check changes no file, so the gauges' removal
+// writes any hour file into a scratch folder.
+int check_panel(const PanelRequest& request)
+{
+    host::Panel panel(host::read_panel_configuration(request.configuration), panel_options(request));
+    const std::vector<host::Finding> findings = host::check_panel(panel);
+    print_findings(panel, findings, stdout);
+    win32::environment().sandbox.clear();
+    return any_error(findings) ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -185,18 +277,45 @@ int main(int argc, char** argv)
     CLI::App* render_command = app.add_subcommand(
         "render", "draw every gauge on a demonstration panel, or one gauge, to a PNG file and print its path");
     render_command->add_option("--module", request.modules, "modules to load (default: those beside the program)");
-    render_command->add_option("--gauge", request.gauge, "draw only this gauge");
+    CLI::Option* gauge_option = render_command->add_option("--gauge", request.gauge, "draw only this gauge");
     render_command->add_option("--set", request.settings, "TOKEN=VALUE over the built-in state, in the token's own kind");
     render_command->add_option("--width", request.width, "picture width in pixels")
         ->check(CLI::Range(1, host::Renderer::largest_side));
     render_command->add_option("--output", request.output, "PNG file (default: beside the program)");
+    render_command->add_option("--text", request.text, "the gauge's parameter text (default: its example)")
+        ->needs(gauge_option);
+    render_command->add_option("--folder", request.folder,
+                               "the folder that stands for the simulator's folder (hour files in its gauges folder)");
+
+    PanelRequest panel_request;
+    CLI::App* panel_command = app.add_subcommand(
+        "panel", "draw each window of a panel configuration to a PNG file and print their paths");
+    panel_command->add_option("PANEL", panel_request.configuration, "the panel configuration")->required();
+    panel_command->add_option("--output", panel_request.output, "folder for the pictures (default: beside the program)");
+    panel_command->add_option("--set", panel_request.settings, "TOKEN=VALUE over the built-in state, in the token's own kind");
+    panel_command->add_option("--folder", panel_request.folder,
+                              "the folder that stands for the simulator's folder (default: the configuration's)");
+    panel_command->add_flag("--native", panel_request.native, "the modules built for this machine, not the .gau files");
+
+    PanelRequest check_request;
+    CLI::App* check_command = app.add_subcommand(
+        "check", "list every problem of a panel configuration as FILE:LINE:COLUMN: error|warning: message");
+    check_command->add_option("PANEL", check_request.configuration, "the panel configuration")->required();
+    check_command->add_option("--folder", check_request.folder,
+                              "the folder that stands for the simulator's folder (default: the configuration's)");
+    check_command->add_flag("--native", check_request.native, "the modules built for this machine, not the .gau files");
+
+    std::vector<std::string> listed_modules;
+    CLI::App* gauges_command = app.add_subcommand(
+        "gauges", "list every gauge with its size, the host values it reads and its parameter text's keys");
+    gauges_command->add_option("--module", listed_modules, "modules to list (default: those beside the program)");
     render_command->add_option("--language", request.language,
                                "the host's user interface language, a Windows language id: 0x0409 US English "
                                "(default), 0x040C French");
 
     std::string inspected;
-    CLI::App* inspect = app.add_subcommand("inspect", "describe a 32-bit Windows gauge module without loading it");
-    inspect->add_option("FILE", inspected, "a .gau file")->required();
+    CLI::App* inspect = app.add_subcommand("inspect", "describe a gauge module file without running it");
+    inspect->add_option("FILE", inspected, "a .gau file, or a module built for this machine")->required();
 
     CLI11_PARSE(app, argc, argv);
     if (*inspect) {
@@ -209,12 +328,19 @@ int main(int argc, char** argv)
                          module.read_only_records.size() > 1 ? " (and more, listed above)" : "");
             return 1;
         } catch (const host::InspectError& error) {
-            std::fprintf(stderr, "gaugehost: %s: not a 32-bit gauge module: %s\n", inspected.c_str(), error.what());
+            std::fprintf(stderr, "gaugehost: %s: not a gauge module: %s\n", inspected.c_str(), error.what());
             return 1;
         }
     }
     try {
         if (*gps) return show_gps_readout(tolvane, gps_settings);
+        if (*panel_command) return draw_panel(panel_request);
+        if (*check_command) return check_panel(check_request);
+        if (*gauges_command) {
+            std::fputs(host::describe_gauges(listed_modules.empty() ? host::demo_modules() : listed_modules).c_str(),
+                       stdout);
+            return 0;
+        }
         if (*render_command) {
             if (request.modules.empty()) request.modules = host::demo_modules();
             return render(request);

@@ -59,6 +59,7 @@ std::uint32_t PanelServices::call(ModuleSpace& caller, std::uint32_t slot, std::
 
 std::uint32_t PanelServices::toggle_panel_window(std::uint32_t ident)
 {
+    window_toggles_.push_back(ident);
     bool& shown = panel_windows_[ident];
     shown = !shown;
     return shown ? 1 : 0;

@@ -46,6 +46,8 @@ public:
     std::uint32_t call(ModuleSpace& caller, std::uint32_t slot, std::span<const Address> arguments);
 
     bool panel_window_shown(std::uint32_t ident) const;
+    // The idents the toggle panel window service was called with, in order.
+    const std::vector<std::uint32_t>& window_toggles() const { return window_toggles_; }
     const std::vector<KeyEvent>& key_events() const { return key_events_; }
     const std::vector<ElementListCall>& element_list_calls() const { return element_list_calls_; }
     // Slots called that this host does not offer.
@@ -72,6 +74,7 @@ private:
 
     VariableStore& variables_;
     std::map<std::uint32_t, bool> panel_windows_;
+    std::vector<std::uint32_t> window_toggles_;
     std::vector<KeyEvent> key_events_;
     std::vector<ElementListCall> element_list_calls_;
     std::vector<std::uint32_t> faults_;

@@ -249,6 +249,11 @@ FontChoice font_for(std::string_view face, std::uint32_t weight)
     return {.family = substitute.family, .bold = weight >= least_bold_weight || substitute.bold};
 }
 
+bool known_face(std::string_view face)
+{
+    return &substitute_for(face) != &any_other_face;
+}
+
 // --- Renderer ------------------------------------------------------------------
 
 Renderer::Renderer(BitmapLoader loader) : loader_(std::move(loader)) {}

@@ -65,6 +65,9 @@ struct FontChoice {
     bool bold;
 };
 FontChoice font_for(std::string_view face, std::uint32_t weight);
+// Whether the face is one of the table's; any other is drawn in the
+// stand-in family for unknown faces.
+bool known_face(std::string_view face);
 
 // Frees the font caches that Cairo and fontconfig keep for the process.
 // Call it only when no picture or renderer is left, so that leak checkers

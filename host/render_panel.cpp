@@ -1,5 +1,6 @@
 #include "host/render_panel.h"
 
+#include "host/gauge_parameters.h"
 #include "host/flight_state.h"
 
 #include <algorithm>
@@ -104,25 +105,6 @@ constexpr DemoInteger cruise_integers[] = {
 constexpr std::uint32_t next_waypoint = 839;
 constexpr const char* next_waypoint_ident = "KPDX";
 
-struct DemoParameters {
-    std::string_view gauge;
-    std::string_view text;
-};
-
-// What a panel author might write for each placement. Every face shows, and
-// two buttons swap theirs: the zoom button toggles the IFR panel under the
-// instruments face, the instruments button the GPS under the zoom face.
-constexpr DemoParameters demo_parameters[] = {
-    {.gauge = "Registration", .text = "tD-EKRM r255 g214 b102 fCourier New"},
-    {.gauge = "Instrument_Zoom", .text = "b1360 tIFR_MAIN_PANEL"},
-    {.gauge = "Fuel_Zoom", .text = "b1310 hTOGGLE_FUEL_WINDOW t300"},
-    {.gauge = "Close_Subpanel", .text = "b1320 cGPS_PANEL cRADIO_STACK_PANEL aGPS_PANEL"},
-    {.gauge = "View_Radios", .text = "b1330 hTOGGLE_RADIO_WINDOW tRADIO_STACK_PANEL"},
-    {.gauge = "Show_Yoke", .text = "b1340 p1"},
-    {.gauge = "Landing_View_Toggle", .text = "b1350 p-1"},
-    {.gauge = "Nav_Instruments_Toggle", .text = "b1300 hTOGGLE_GPS_WINDOW tGPS_PANEL"},
-};
-
 void set_label_font(cairo_t* cr)
 {
     cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -151,10 +133,8 @@ void set_demo_flight_state(VariableStore& variables)
 
 std::string demo_parameter_text(std::string_view gauge)
 {
-    for (const DemoParameters& parameters : demo_parameters) {
-        if (parameters.gauge == gauge) return std::string(parameters.text);
-    }
-    return {};
+    const GaugeParameters* parameters = parameters_of(gauge);
+    return parameters ? std::string(parameters->example) : std::string();
 }
 
 std::vector<const PlacedGauge*> place_demo_gauges(Host& host, const std::vector<std::string>& modules)

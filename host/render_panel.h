@@ -17,9 +17,8 @@ std::vector<std::string> demo_modules();
 // A steady cruise: the values every demonstrated gauge reads.
 void set_demo_flight_state(VariableStore& variables);
 
-// The parameter text the demonstration gives a gauge (the plate's
-// registration, colour and font, each view button's face and actions);
-// empty for gauges that read none.
+// The parameter text the demonstration gives a gauge: its example in
+// host/gauge_parameters.h; empty for gauges that read none.
 std::string demo_parameter_text(std::string_view gauge);
 
 // Loads the modules and places each of their gauges, in table order, with

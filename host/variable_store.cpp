@@ -22,6 +22,16 @@ void VariableStore::set_value(std::uint32_t token, HostValue value)
     values_[token] = std::move(value);
 }
 
+void VariableStore::apply_setting(std::string_view setting)
+{
+    try {
+        auto [token, value] = tokens_.setting(setting);
+        set_value(token->number, std::move(value));
+    } catch (const TokenError& error) {
+        throw TokenError("--set " + std::string(setting) + ": " + error.what());
+    }
+}
+
 void VariableStore::fill(ModuleSpace& space, Address variable, bool zeroed) const
 {
     writing_record([&] { return "module variable at " + hex_address(variable); },

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace host {
@@ -26,6 +27,9 @@ public:
     void set_integer(std::uint32_t token, std::uint32_t value) { set_value(token, value); }
     void set_text(std::uint32_t token, std::string text) { set_value(token, std::move(text)); }
     void clear(std::uint32_t token) { values_.erase(token); }
+    // TOKEN=VALUE, the value in the token's own kind; the TokenError names
+    // the setting ("--set 61=fast: token 61 ... takes a number ...").
+    void apply_setting(std::string_view setting);
 
     // Writes the token's current value into the value field of the module
     // variable record at `variable`, in the token's own form, and fills the

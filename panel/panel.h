@@ -26,6 +26,19 @@ inline constexpr int view_button_side = 19;
 inline constexpr int map_button_side = 12;
 inline constexpr frame::Box view_button_key = {3, 3, 13, 13};
 
+// The faces a configurable button can show: 1300, 1310, ..., 1360.
+constexpr bool is_view_button_face(std::int32_t id)
+{
+    return id % 10 == 0 && id >= std::int32_t(bitmap::instrument_zoom_face) &&
+           id <= std::int32_t(bitmap::nav_instruments_face);
+}
+
+// One click steps the view at most this many times each way. A panel steps
+// a view or two; 32 leaves room for any real use, while a mistyped count
+// (p2000000000) would send two thousand million key events from one click
+// and hold the host's panel thread for minutes.
+inline constexpr std::int32_t most_view_steps = 32;
+
 // --- Registration plate -----------------------------------------------------------
 
 // Pixels of the plate; the registration is centred on the whole of it.

@@ -6,14 +6,9 @@
 namespace panel {
 namespace {
 
-struct Name {
-    std::string_view name;
-    std::uint32_t number;
-};
-
 // Tried in this order: a value names the first entry it begins with,
 // whatever follows ("MAIN_PANEL_LEFT" is the main panel).
-constexpr Name panel_windows[] = {
+constexpr DirectoryName panel_windows[] = {
     {"MAIN_PANEL", 0},
     {"RADIO_STACK_PANEL", 50},
     {"COMPASS_PANEL", 75},
@@ -27,7 +22,7 @@ constexpr Name panel_windows[] = {
     {"OVERHEAD_PANEL", 250},
 };
 
-constexpr Name tooltips[] = {
+constexpr DirectoryName tooltips[] = {
     {"TOGGLE_RADIO_WINDOW", 43910},
     {"TOGGLE_GPS_WINDOW", 43911},
     {"TOGGLE_THROTTLE_WINDOW", 43912},
@@ -36,15 +31,12 @@ constexpr Name tooltips[] = {
     {"TOGGLE_COLLECTIVE_WINDOW", 43915},
 };
 
-// Host tooltip ids start here; smaller numbers are no tooltip.
-constexpr std::int32_t first_tooltip_id = 40960;
-
 // The white space that C's number conversion skips.
 constexpr std::string_view white_space = " \t\n\v\f\r";
 
-template <std::size_t N> const Name* named_in(const Name (&directory)[N], std::string_view value)
+const DirectoryName* named_in(std::span<const DirectoryName> directory, std::string_view value)
 {
-    for (const Name& entry : directory) {
+    for (const DirectoryName& entry : directory) {
         if (value.starts_with(entry.name)) return &entry;
     }
     return nullptr;
@@ -75,34 +67,61 @@ std::optional<std::string_view> key_value(std::string_view text, std::string_vie
     return after_characters(text, *at + key.size());
 }
 
-std::int32_t leading_number(std::string_view value)
+std::optional<std::int32_t> number_at_start(std::string_view value)
 {
     constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t smallest = std::numeric_limits<std::int32_t>::min();
     std::size_t at = value.find_first_not_of(white_space);
-    if (at == std::string_view::npos) return 0;
+    if (at == std::string_view::npos) return std::nullopt;
     const bool negative = value[at] == '-';
     if (value[at] == '-' || value[at] == '+') ++at;
+    const std::size_t first_digit = at;
     std::int64_t magnitude = 0;  // held just past the range, so the loop cannot overflow
     for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at) {
         magnitude = std::min(magnitude * 10 + (value[at] - '0'), largest + 1);
     }
+    if (at == first_digit) return std::nullopt;
     return static_cast<std::int32_t>(negative ? std::max(-magnitude, smallest) : std::min(magnitude, largest));
+}
+
+std::int32_t leading_number(std::string_view value)
+{
+    return number_at_start(value).value_or(0);
 }
 
 std::int32_t panel_ident(std::string_view value)
 {
     if (value.empty()) return -1;
-    if (const Name* window = named_in(panel_windows, value)) return static_cast<std::int32_t>(window->number);
+    if (const DirectoryName* window = panel_window_named(value)) return static_cast<std::int32_t>(window->number);
     return leading_number(value);
 }
 
 std::uint32_t tooltip_ident(std::string_view value)
 {
     if (value.empty()) return 0;
-    if (const Name* tooltip = named_in(tooltips, value)) return tooltip->number;
+    if (const DirectoryName* tooltip = tooltip_named(value)) return tooltip->number;
     const std::int32_t number = leading_number(value);
     return number >= first_tooltip_id ? static_cast<std::uint32_t>(number) : 0;
+}
+
+std::span<const DirectoryName> panel_window_directory()
+{
+    return panel_windows;
+}
+
+std::span<const DirectoryName> tooltip_directory()
+{
+    return tooltips;
+}
+
+const DirectoryName* panel_window_named(std::string_view value)
+{
+    return named_in(panel_windows, value);
+}
+
+const DirectoryName* tooltip_named(std::string_view value)
+{
+    return named_in(tooltips, value);
 }
 
 }  // namespace panel

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace panel {
@@ -47,6 +48,8 @@ std::optional<std::string_view> key_value(std::string_view text, std::string_vie
 // The decimal number that begins the value: leading blanks skipped, an
 // optional sign, digits up to the first other character; 0 without digits.
 std::int32_t leading_number(std::string_view value);
+// The same number; none when the value begins with no digits.
+std::optional<std::int32_t> number_at_start(std::string_view value);
 
 // -1 for an empty value; the ident of the first panel window name the value
 // begins with; otherwise its leading number. Callers act only on 0 or more.
@@ -56,5 +59,24 @@ std::int32_t panel_ident(std::string_view value);
 // with; otherwise its leading number when that is a host tooltip id (40960
 // or more), else 0.
 std::uint32_t tooltip_ident(std::string_view value);
+
+// --- The directories ------------------------------------------------------------
+
+struct DirectoryName {
+    std::string_view name;
+    std::uint32_t number;
+};
+
+// Host tooltip ids start here; smaller numbers are no tooltip.
+inline constexpr std::int32_t first_tooltip_id = 40960;
+
+// Panel window names and their idents, and tooltip names and their ids, in
+// the order they are tried.
+std::span<const DirectoryName> panel_window_directory();
+std::span<const DirectoryName> tooltip_directory();
+
+// The first entry whose name the value begins with; null when none.
+const DirectoryName* panel_window_named(std::string_view value);
+const DirectoryName* tooltip_named(std::string_view value);
 
 }  // namespace panel

@@ -1,14 +1,10 @@
 // Registration plate: the aircraft's registration as white text on a small
-// plate, or the registration, colour and font that its parameter text gives.
-//
-// Parameter text: t and the registration as the very first characters, up
-// to the first blank (each underscore shown as a blank); after that blank,
-// r, g and b each followed by a colour component (0 to 255), and last f
-// followed by a font name, which runs to the end of the text.
-//   tF_ABCD r255 g255 b0 fArial Black
+// plate, or the registration, colour and font that its parameter text gives
+// (panel/plate_text.h reads it).
 
 #include "panel/panel.h"
 #include "panel/parameter_text.h"
+#include "panel/plate_text.h"
 
 #include "frame/element_access.h"
 
@@ -18,8 +14,6 @@ using namespace frame;
 using namespace panel;
 
 namespace {
-
-constexpr std::string_view default_registration = "N700MS";
 
 constexpr std::uint32_t white = 0x00FFFFFF;
 constexpr std::uint32_t black = 0x00000000;
@@ -42,12 +36,7 @@ void write_registration(String& string, std::string_view registration)
 double GAUGE_CALL registration_text(ElementHeader* element)
 {
     String& string = element_as<String>(element);
-    const std::string_view text = parameter_text(element->owner);
-    std::string_view registration = text.starts_with('t') ? after_characters(text, 1) : default_registration;
-    if (const std::optional<std::size_t> blank = find_key(registration, " ")) {
-        registration = first_characters(registration, *blank);
-    }
-    write_registration(string, registration);
+    write_registration(string, plate_registration(parameter_text(element->owner)));
     return string.sources[0].value.number;
 }
 
@@ -60,16 +49,6 @@ void set_font_face(String& string, std::string_view face)
     face.copy(string.font_face, sizeof string.font_face - 1);
 }
 
-// The number after the component's key, or the current component without
-// the key; numbers outside 0..255 give 255.
-std::uint32_t colour_component(std::string_view keys, std::string_view key, std::uint32_t current)
-{
-    const std::optional<std::string_view> value = key_value(keys, key);
-    if (!value) return current;
-    const std::int32_t component = leading_number(*value);
-    return component < 0 || component > 255 ? 255 : static_cast<std::uint32_t>(component);
-}
-
 void choose_font_and_colour(GaugeHeader* gauge)
 {
     const std::string_view text = parameter_text(gauge);
@@ -78,21 +57,20 @@ void choose_font_and_colour(GaugeHeader* gauge)
     if (!following || !following[0]) return;
     String& string = element_as<String>(following[0]);
 
-    const std::optional<std::size_t> blank = find_key(text, " ");
-    if (!blank) return;
-    std::string_view keys = after_characters(text, *blank + 1);
-    if (const std::optional<std::size_t> font = find_key(keys, "f")) {
-        set_font_face(string, after_characters(keys, *font + 1));
+    const std::optional<PlateSettings> settings = plate_settings(text);
+    if (!settings) return;
+    if (settings->font) {
+        set_font_face(string, *settings->font);
         // The parameter text ends at the f from now on, so that a letter of
         // the font name is never read as a colour key. The host's text is
         // writable, and the cut stays inside it.
-        gauge->parameter_text[keys.data() - text.data() + *font] = '\0';
-        keys = first_characters(keys, *font);
+        const std::size_t font_key = settings->font->data() - text.data() - plate_key::font.key.size();
+        gauge->parameter_text[font_key] = '\0';
     }
     const std::uint32_t colour = string.text_colour;
-    const std::uint32_t red = colour_component(keys, "r", colour & 0xFF);
-    const std::uint32_t green = colour_component(keys, "g", (colour >> 8) & 0xFF);
-    const std::uint32_t blue = colour_component(keys, "b", (colour >> 16) & 0xFF);
+    const std::uint32_t red = plate_colour_component(settings->colours, plate_key::red, colour & 0xFF);
+    const std::uint32_t green = plate_colour_component(settings->colours, plate_key::green, (colour >> 8) & 0xFF);
+    const std::uint32_t blue = plate_colour_component(settings->colours, plate_key::blue, (colour >> 16) & 0xFF);
     string.text_colour = red + 256 * green + 65536 * blue;
 }
 

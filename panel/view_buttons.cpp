@@ -4,18 +4,13 @@
 // show and which window a panel window event closes. The other three send
 // one fixed key event straight from their mouse area.
 //
-// Parameter keys of the configurable buttons (each value read from right
-// after its key letter):
-//   o NAME|IDENT  on a click, open that panel window; every o in text order
-//   c NAME|IDENT  on a click, close it; every c
-//   t NAME|IDENT  on a click, toggle it; every t
-//   p N           on a click, step the view N times back (N < 0) or on
-//                 (N > 0), or send the no-step event once (N = 0); first p only
-//   a NAME|IDENT  on a panel window event, close that window; first a only
-//   b FACE        at set-up, show face 1300, 1310, ..., 1360; first b only
-//   h NAME|ID     at set-up, the button's tooltip; first h only
+// The keys of the configurable buttons are in panel/parameter_keys.h: o, c
+// and t open, close and toggle panel windows on a click, p steps the view,
+// a closes a window on a panel window event, b and h choose the face and
+// tooltip at set-up.
 
 #include "panel/panel.h"
+#include "panel/parameter_keys.h"
 #include "panel/parameter_text.h"
 
 #include "frame/services.h"
@@ -44,40 +39,27 @@ constexpr std::uint32_t map_tooltip = 43919;
 
 constexpr std::uint32_t main_panel_window = 0;
 
-// One click steps the view at most this many times each way. A panel steps
-// a view or two; 32 leaves room for any real use, while a mistyped count
-// (p2000000000) would send two thousand million key events from one click
-// and hold the host's panel thread for minutes.
-constexpr std::int32_t most_view_steps = 32;
-
 // --- Callbacks -------------------------------------------------------------------
-
-bool is_view_button_face(std::int32_t id)
-{
-    constexpr std::int32_t first = bitmap::instrument_zoom_face;
-    constexpr std::int32_t last = bitmap::nav_instruments_face;
-    return id % 10 == 0 && id >= first && id <= last;
-}
 
 // A face outside the seven leaves both the face and the tooltip as they were.
 void choose_face_and_tooltip(GaugeHeader* gauge)
 {
     const std::string_view text = parameter_text(gauge);
     if (text.empty()) return;
-    if (const std::optional<std::string_view> face = key_value(text, "b")) {
+    if (const std::optional<std::string_view> face = key_value(text, button_key::face.key)) {
         if (!gauge->root || !gauge->root[0]) return;
         const std::int32_t id = leading_number(*face);
         if (!is_view_button_face(id)) return;
         gauge->root[0]->bitmap_id = static_cast<std::uint32_t>(id);
     }
-    if (const std::optional<std::string_view> tooltip = key_value(text, "h")) {
+    if (const std::optional<std::string_view> tooltip = key_value(text, button_key::tooltip.key)) {
         gauge->mouse_areas[0].tooltip_id = tooltip_ident(*tooltip);
     }
 }
 
 void close_window_on_event(const GaugeHeader* gauge)
 {
-    const std::optional<std::string_view> window = key_value(parameter_text(gauge), "a");
+    const std::optional<std::string_view> window = key_value(parameter_text(gauge), button_key::close_on_event.key);
     if (!window) return;
     const std::int32_t ident = panel_ident(*window);
     if (ident >= 0) trigger_key_event(close_panel_window_event, static_cast<std::uint32_t>(ident));
@@ -120,10 +102,10 @@ std::uint32_t GAUGE_CALL view_button_click(ClickRecord* click, std::uint32_t)
         toggle_panel_window(main_panel_window);
         return 0;
     }
-    send_for_each_window(text, "o", open_panel_window_event);
-    send_for_each_window(text, "c", close_panel_window_event);
-    send_for_each_window(text, "t", toggle_panel_window_event);
-    if (const std::optional<std::string_view> steps = key_value(text, "p")) step_view(leading_number(*steps));
+    send_for_each_window(text, button_key::open.key, open_panel_window_event);
+    send_for_each_window(text, button_key::close.key, close_panel_window_event);
+    send_for_each_window(text, button_key::toggle.key, toggle_panel_window_event);
+    if (const std::optional<std::string_view> steps = key_value(text, button_key::steps.key)) step_view(leading_number(*steps));
     return 0;
 }
 

@@ -2,7 +2,9 @@
 # Builds the modules (for this machine and as the Windows .gau files) and the
 # host stand-in, runs the host's demonstration and draws the demonstration
 # panel twice: from the modules built here, and from the real .gau files run
-# on the emulated Windows runtime. Prints both pictures' paths.
+# on the emulated Windows runtime. Then draws the sample aircraft's panel
+# (examples/panel.cfg) from the .gau files, one picture per panel window.
+# Prints every picture's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -25,3 +27,5 @@ else
   echo "The real .gau files draw a different panel than the modules built here." >&2
   exit 1
 fi
+echo "The sample aircraft's panel, one picture per panel window:"
+"$host" panel examples/panel.cfg --output build/native/bin/sample-panel

@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-dseg fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   libunicorn-dev
+  libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
 )
 

@@ -1,37 +1,14 @@
 // The command line, run as a user runs it: a setting in its token's own kind
 // takes effect, anything else is one line on standard error and a failure.
 
-#include "host/module_loader.h"
+#include "tests/command_line.h"
 #include "tests/row_names.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string output;  // standard output and error together
-};
-
-Outcome gaugehost(const std::string& arguments)
-{
-    const std::filesystem::path program =
-        std::filesystem::path(host::module_beside_program("gaugehost")).parent_path() / "gaugehost";
-    FILE* pipe = popen((program.string() + " " + arguments + " 2>&1").c_str(), "r");
-    Outcome run = {.status = -1, .output = {}};
-    if (!pipe) return run;
-    char chunk[4096];
-    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) run.output.append(chunk, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
 
 struct CommandCase {
     const char* name;
@@ -70,7 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "gaugehost: --set 832=1e400: token 832 (GPS ground speed) takes a number (metres per second); "
                     "1e400 does not fit a 64-bit float\n"},
         CommandCase{"TokenPastThirtyTwoBits", "gps --set 4294967296=5", 1,
-                    "gaugehost: --set 4294967296=5: token numbers run from 1 to 4294967295, not 4294967296\n"}),
+                    "gaugehost: --set 4294967296=5: token numbers run from 1 to 4294967295, not 4294967296\n"},
+        CommandCase{"WrongGaugeGetsTheNearestNames", "render --gauge airspeed_kt" + picture, 1,
+                    "gaugehost: no gauge named airspeed_kt; nearest: Airspeed_Kts, Airspeed_Mph\n"},
+        CommandCase{"PlateWithItsText", "render --gauge Registration --text 'tN12_3 r0 fVerdana'" + picture, 0,
+                    "command_line.png"},
+        CommandCase{"FolderThatIsNotThere", "render --gauge Hourmeter --folder /nonexistent" + picture, 1,
+                    "gaugehost: --folder /nonexistent: no such folder\n"},
+        CommandCase{"InspectsAModuleBuiltHere", "inspect " + host::module_beside_program("Brimsett"), 0,
+                    "gauge module built for this machine (a shared library)\n"},
+        CommandCase{"PanelThatIsNotThere", "panel /nonexistent/panel.cfg", 1,
+                    "gaugehost: /nonexistent/panel.cfg: cannot open the panel configuration\n"}),
     RowName{});
 
 }  // namespace

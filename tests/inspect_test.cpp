@@ -176,6 +176,19 @@ TEST_P(WindowsFileInspected, ReportNamesEveryGaugeAndImport)
     for (const std::string& dll : inspected.imports) EXPECT_NE(report.find(dll), std::string::npos) << dll;
 }
 
+// The module built for this machine reads the same way, its records in its
+// own sections.
+TEST_P(WindowsFileInspected, LinuxFileHoldsTheSameGaugesInWritableSections)
+{
+    const host::InspectedModule windows = host::inspect_module_file(windows_module(GetParam().name));
+    const host::InspectedModule built_here = host::inspect_module_file(host::module_beside_program(GetParam().name));
+    EXPECT_TRUE(built_here.linux_module);
+    EXPECT_TRUE(built_here.read_only_records.empty()) << built_here.read_only_records.front();
+    ASSERT_EQ(built_here.gauges.size(), windows.gauges.size());
+    for (std::size_t g = 0; g < built_here.gauges.size(); ++g) EXPECT_EQ(built_here.gauges[g].name, windows.gauges[g].name);
+    EXPECT_NE(host::describe(built_here).find("gauge module built for this machine"), std::string::npos);
+}
+
 // Every resource is US English; the report names those held in more
 // languages, which only the hour meter's face is (French as well).
 TEST_P(WindowsFileInspected, ReportNamesTheLanguagesOfResourcesHeldInSeveral)
@@ -194,6 +207,15 @@ TEST_P(WindowsFileInspected, ReportNamesTheLanguagesOfResourcesHeldInSeveral)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, WindowsFileInspected, ::testing::ValuesIn(module_rows), RowName{});
+
+TEST(LinuxFileWithAConstTable, IsNotSoundAndSaysWhichRecordInOneLine)
+{
+    const host::InspectedModule inspected = host::inspect_module_file(host::module_beside_program("ReadonlyTable"));
+    ASSERT_EQ(inspected.read_only_records.size(), 1u);
+    const std::string& problem = inspected.read_only_records.front();
+    EXPECT_NE(problem.find("gauge Readonly_Table: its nonlinearity table at 0x"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("the read-only section .rodata"), std::string::npos) << problem;
+}
 
 // --- Files that are not gauge modules ---------------------------------------
 
