@@ -81,8 +81,8 @@ void PanelServices::carry_out(const KeyEventEffect& effect, std::uint32_t value)
     case Change::closes_window:
         panel_windows_[value] = false;
         break;
-    case Change::toggles_window:
-        toggle_panel_window(value);
+    case Change::toggles_window:  // the key event itself tells the panel: not a toggle service call
+        panel_windows_[value] = !panel_windows_[value];
         break;
     default:
         change_token(effect, value, variables_);
