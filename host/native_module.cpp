@@ -215,8 +215,9 @@ private:
 
     // How many of the `size` bytes at `at` lie in pages that can be read
     // (and written back, when `writing`): each page is touched once under a
-    // fault guard.
-    std::size_t tried_pages(Address at, std::size_t size, bool writing) const
+    // fault guard. A text's bytes are asked for up to its longest, so the
+    // pages past its end may be the sanitizer's: the probe is not its read.
+    __attribute__((no_sanitize_address)) std::size_t tried_pages(Address at, std::size_t size, bool writing) const
     {
         constexpr Address page = 4096;
         const Address end = size > UINTPTR_MAX - at ? UINTPTR_MAX : at + size;
