@@ -13,7 +13,13 @@ packages=(
   libunicorn-dev
   libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
+  libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
+  libwebp-dev  # gaugehost play's animations
+  chromium  # the browser tests
 )
+# The browser tests' driver comes from npm; a machine whose Node.js brings
+# its own npm keeps it.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do
