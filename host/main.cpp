@@ -284,7 +284,7 @@ struct PlayRequest {
     PanelRequest panel;
     std::string flight;
     std::string output;
-    double frames_per_second = 10;
+    double frames_per_second = 5;
 };
 
 // Plays a flight into the panel and writes its animation and key event log.

@@ -82,7 +82,8 @@ void PanelServices::carry_out(const KeyEventEffect& effect, std::uint32_t value)
         panel_windows_[value] = false;
         break;
     case Change::toggles_window:
-        toggle_panel_window(value);
+        // Not a call of the toggle service: window_toggles() lists only those.
+        panel_windows_[value] = !panel_windows_[value];
         break;
     default:
         change_token(effect, value, variables_);
