@@ -110,7 +110,7 @@ std::uint32_t mouse_action(const std::string& name)
     if (name == "click" || name == "wheel") return frame::mouse_left_click;
     if (name == "drag") return frame::mouse_left_drag;
     if (name == "repeat") return frame::mouse_left_repeat;
-    throw PanelRequestError("no mouse action \"" + name + "\" (click, drag, repeat or wheel)");
+    throw std::invalid_argument("no mouse action \"" + name + "\" (click, drag, repeat or wheel)");
 }
 
 }  // namespace

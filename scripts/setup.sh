@@ -35,3 +35,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The browser tests' driver, as package-lock.json pins it.
+browser_tests="$(dirname "$0")/../tests/browser"
+[ -d "$browser_tests/node_modules" ] || (cd "$browser_tests" && npm ci --no-audit --no-fund)
