@@ -67,9 +67,11 @@ std::string event_text(const std::string& kind, const json& data)
     return "event: " + kind + "\ndata: " + data.dump() + "\n\n";
 }
 
-std::string picture_event(const PictureChange& change)
+// `frame`: the host's frame that drew it.
+std::string picture_event(const PictureChange& change, std::uint32_t frame)
 {
     return event_text("picture", {{"window", change.window},
+                                  {"frame", frame},
                                   {"x", change.box.x},
                                   {"y", change.box.y},
                                   {"width", change.box.width},
@@ -222,7 +224,7 @@ void PanelServer::State::run_panel()
         const Clock::time_point now = Clock::now();
         const bool was_playing = live.playing();
         for (const PictureChange& change : live.frame(std::chrono::duration<double>(now - last).count())) {
-            broadcast(picture_event(change));
+            broadcast(picture_event(change, live.panel().host().frames()));
         }
         last = now;
         for (const LogEntry& entry : live.take_log()) {
@@ -340,7 +342,7 @@ void PanelServer::State::routes()
         auto viewer = std::make_shared<Viewer>();
         on_panel([&] {
             viewer->send(event_text("windows", windows()));
-            for (const PictureChange& change : live.whole_windows()) viewer->send(picture_event(change));
+            for (const PictureChange& change : live.whole_windows()) viewer->send(picture_event(change, live.panel().host().frames()));
             if (live.has_flight()) viewer->send(event_text("flight", flight()));
             viewers.push_back(viewer);
             return Reply{};
