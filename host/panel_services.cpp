@@ -81,8 +81,7 @@ void PanelServices::carry_out(const KeyEventEffect& effect, std::uint32_t value)
     case Change::closes_window:
         panel_windows_[value] = false;
         break;
-    case Change::toggles_window:
-        // Not a call of the toggle service: window_toggles() lists only those.
+    case Change::toggles_window:  // the key event itself tells the panel: not a toggle service call
         panel_windows_[value] = !panel_windows_[value];
         break;
     default:
