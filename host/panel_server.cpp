@@ -129,6 +129,7 @@ struct PanelServer::State {
 
     std::mutex tasks_mutex;
     std::deque<std::packaged_task<Reply()>> tasks;
+    bool panel_stopped = false;  // with tasks_mutex: no task runs any more
     // Touched by the panel thread only.
     std::list<std::shared_ptr<Viewer>> viewers;
     std::string click_clip;
@@ -140,6 +141,7 @@ struct PanelServer::State {
         std::future<Reply> reply = packaged.get_future();
         {
             const std::lock_guard lock(tasks_mutex);
+            if (panel_stopped) return refusal(503, "the panel has stopped");
             tasks.push_back(std::move(packaged));
         }
         return reply.get();
@@ -234,6 +236,14 @@ void PanelServer::State::run_panel()
         if (live.playing() || was_playing) broadcast(event_text("flight", flight()));
         std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(period));
     }
+    // The requests that came meanwhile still get their answer.
+    std::deque<std::packaged_task<Reply()>> waiting;
+    {
+        const std::lock_guard lock(tasks_mutex);
+        panel_stopped = true;
+        waiting.swap(tasks);
+    }
+    for (std::packaged_task<Reply()>& task : waiting) task();
 }
 
 // A route whose answer the panel thread gives. A POST body must be a JSON
