@@ -1,5 +1,6 @@
 // gaugehost: the host stand-in's command line.
 
+#include "host/flight_animation.h"
 #include "host/gauge_catalogue.h"
 #include "host/host.h"
 #include "host/inspect.h"
@@ -7,6 +8,7 @@
 #include "host/panel.h"
 #include "host/panel_check.h"
 #include "host/panel_picture.h"
+#include "host/panel_server.h"
 #include "host/render_panel.h"
 #include "win32/environment.h"
 
@@ -254,6 +256,51 @@ int check_panel(const PanelRequest& request)
     return any_error(findings) ? 1 : 0;
 }
 
+struct ServeRequest {
+    PanelRequest panel;
+    std::string flight;
+    std::string address = "127.0.0.1";
+    int port = 8080;
+};
+
+// Runs the panel and serves it to web pages until the process is stopped.
+int serve_panel(const ServeRequest& request)
+{
+    host::Panel panel(host::read_panel_configuration(request.panel.configuration), panel_options(request.panel));
+    print_findings(panel, panel.findings(), stderr);
+    host::ServerOptions options = {.address = request.address, .port = request.port, .page_folder = GAUGEHOST_PAGE_FOLDER};
+    if (!request.flight.empty()) options.flight = host::Flight::read_file(request.flight);
+    host::PanelServer server(panel, std::move(options));
+    std::printf("gaugehost: serving %s at http://%s:%d/ (%s)\n", request.panel.configuration.c_str(),
+                request.address.c_str(), server.port(),
+                request.address == "127.0.0.1" ? "loopback only; --listen ADDRESS serves others"
+                                               : "reachable from other machines");
+    std::fflush(stdout);
+    server.run();
+    return 0;
+}
+
+struct PlayRequest {
+    PanelRequest panel;
+    std::string flight;
+    std::string output;
+    double frames_per_second = 5;
+};
+
+// Plays a flight into the panel and writes its animation and key event log.
+int play_flight(const PlayRequest& request)
+{
+    const FontCacheRelease release_font_caches_at_return;
+    host::Panel panel(host::read_panel_configuration(request.panel.configuration), panel_options(request.panel));
+    print_findings(panel, panel.findings(), stderr);
+    const host::AnimationFigures figures = host::write_flight_animation(
+        panel, host::Flight::read_file(request.flight), request.output, request.frames_per_second);
+    std::printf("%s: %zu frames, %ju bytes; key events in %s.log\n",
+                std::filesystem::absolute(request.output).string().c_str(), figures.frames, figures.bytes,
+                request.output.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -305,6 +352,31 @@ int main(int argc, char** argv)
                               "the folder that stands for the simulator's folder (default: the configuration's)");
     check_command->add_flag("--native", check_request.native, "the modules built for this machine, not the .gau files");
 
+    ServeRequest serve_request;
+    serve_request.panel.configuration = "examples/panel.cfg";
+    CLI::App* serve_command = app.add_subcommand("serve", "run a panel and serve it to web pages");
+    serve_command->add_option("PANEL", serve_request.panel.configuration, "the panel configuration")->capture_default_str();
+    serve_command->add_option("--port", serve_request.port, "the port (0: any free one)")->capture_default_str()
+        ->check(CLI::Range(0, 65535));
+    serve_command->add_option("--listen", serve_request.address, "the address to listen on")->capture_default_str();
+    serve_command->add_option("--flight", serve_request.flight, "a flight recording (CSV) for the page to play");
+    serve_command->add_option("--set", serve_request.panel.settings, "TOKEN=VALUE over the built-in state, in the token's own kind");
+    serve_command->add_option("--folder", serve_request.panel.folder,
+                              "the folder that stands for the simulator's folder (default: the configuration's)");
+    serve_command->add_flag("--native", serve_request.panel.native, "the modules built for this machine, not the .gau files");
+
+    PlayRequest play_request;
+    CLI::App* play_command = app.add_subcommand(
+        "play", "play a flight recording into a panel and write its first window as an animated WebP picture");
+    play_command->add_option("PANEL", play_request.panel.configuration, "the panel configuration")->required();
+    play_command->add_option("FLIGHT", play_request.flight, "the flight recording (CSV)")->required();
+    play_command->add_option("--output", play_request.output, "the WebP file; the key events go to FILE.log")->required();
+    play_command->add_option("--fps", play_request.frames_per_second, "frames per second of flight")
+        ->capture_default_str()->check(CLI::Range(1.0, 60.0));
+    play_command->add_option("--folder", play_request.panel.folder,
+                             "the folder that stands for the simulator's folder (default: the configuration's)");
+    play_command->add_flag("--native", play_request.panel.native, "the modules built for this machine, not the .gau files");
+
     std::vector<std::string> listed_modules;
     CLI::App* gauges_command = app.add_subcommand(
         "gauges", "list every gauge with its size, the host values it reads and its parameter text's keys");
@@ -336,6 +408,8 @@ int main(int argc, char** argv)
         if (*gps) return show_gps_readout(tolvane, gps_settings);
         if (*panel_command) return draw_panel(panel_request);
         if (*check_command) return check_panel(check_request);
+        if (*serve_command) return serve_panel(serve_request);
+        if (*play_command) return play_flight(play_request);
         if (*gauges_command) {
             std::fputs(host::describe_gauges(listed_modules.empty() ? host::demo_modules() : listed_modules).c_str(),
                        stdout);

@@ -238,18 +238,31 @@ void Panel::apply_window_events()
     }
 }
 
-bool Panel::click(ConfiguredWindow& window, double x, double y, std::uint32_t action)
+std::optional<Panel::GaugePoint> Panel::gauge_at(ConfiguredWindow& window, double x, double y)
 {
     for (auto gauge = window.gauges.rbegin(); gauge != window.gauges.rend(); ++gauge) {
         const frame::Box& box = gauge->box;
         if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
         const frame::Size pixels = renderer_.gauge_size(*gauge->gauge);
-        host_.mouse(*gauge->gauge, static_cast<int>(std::floor((x - box.x) * pixels.width / box.width)),
-                    static_cast<int>(std::floor((y - box.y) * pixels.height / box.height)), action);
-        apply_window_events();
-        return true;
+        return GaugePoint{&*gauge, static_cast<int>(std::floor((x - box.x) * pixels.width / box.width)),
+                          static_cast<int>(std::floor((y - box.y) * pixels.height / box.height))};
     }
-    return false;
+    return std::nullopt;
+}
+
+bool Panel::click(ConfiguredWindow& window, double x, double y, std::uint32_t action)
+{
+    const std::optional<GaugePoint> at = gauge_at(window, x, y);
+    if (!at) return false;
+    host_.mouse(*at->gauge->gauge, at->x, at->y, action);
+    apply_window_events();
+    return true;
+}
+
+void Panel::run_frame()
+{
+    host_.run_frame();
+    apply_window_events();
 }
 
 }  // namespace host

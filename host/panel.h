@@ -87,7 +87,18 @@ public:
     // toggles change. False when no gauge is there.
     bool click(ConfiguredWindow& window, double x, double y, std::uint32_t action = frame::mouse_left_click);
 
-    void run_frame() { host_.run_frame(); }
+    // The topmost gauge at a point of a window, in design units, and the
+    // point in that gauge's own pixels; none when no gauge is there.
+    struct GaugePoint {
+        PanelGauge* gauge;
+        int x;
+        int y;
+    };
+    std::optional<GaugePoint> gauge_at(ConfiguredWindow& window, double x, double y);
+
+    // One frame, then the panel windows that key events sent outside a
+    // click (a flight's, a setting's) open or close.
+    void run_frame();
 
 private:
     const Module* module_named(const Placement& placement, const PanelOptions& options);

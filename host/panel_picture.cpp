@@ -2,13 +2,21 @@
 
 namespace host {
 
-Picture draw_window(Panel& panel, const ConfiguredWindow& window)
+Picture window_backdrop(const ConfiguredWindow& window)
 {
     const frame::Size size = *window.section->size;
     Picture picture(size.width, size.height);
     cairo_t* cr = cairo_create(picture.surface());
     cairo_set_source_rgb(cr, 0.20, 0.21, 0.23);
     cairo_paint(cr);
+    cairo_destroy(cr);
+    return picture;
+}
+
+Picture draw_window(Panel& panel, const ConfiguredWindow& window)
+{
+    Picture picture = window_backdrop(window);
+    cairo_t* cr = cairo_create(picture.surface());
     for (const PanelGauge& gauge : window.gauges) {
         const frame::Size pixels = panel.renderer().gauge_size(*gauge.gauge);
         cairo_save(cr);

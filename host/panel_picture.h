@@ -8,6 +8,10 @@
 
 namespace host {
 
+// The window's picture where no gauge draws: the panel colour at its
+// size. The window must be drawable.
+Picture window_backdrop(const ConfiguredWindow& window);
+
 // The window must be drawable.
 Picture draw_window(Panel& panel, const ConfiguredWindow& window);
 

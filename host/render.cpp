@@ -201,6 +201,25 @@ void Picture::write_png(const std::string& path) const
     }
 }
 
+std::string Picture::png(frame::Box box) const
+{
+    Picture part(box.width, box.height);
+    cairo_t* cr = cairo_create(part.surface());
+    cairo_set_source_surface(cr, surface_.get(), -box.x, -box.y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    std::string bytes;
+    const auto append = [](void* to, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(part.surface(), append, &bytes) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot make a PNG picture");
+    }
+    return bytes;
+}
+
 Picture Picture::scaled_to_width(int new_width) const
 {
     const double scale = static_cast<double>(new_width) / width();

@@ -44,6 +44,10 @@ public:
     // Throws std::runtime_error when the file cannot be written.
     void write_png(const std::string& path) const;
 
+    // A rectangle of the picture as PNG file bytes; the rectangle must lie
+    // inside the picture.
+    std::string png(frame::Box box) const;
+
     // The same picture resampled to a width, keeping its proportions.
     Picture scaled_to_width(int width) const;
 

@@ -13,7 +13,13 @@ packages=(
   libunicorn-dev
   libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
+  libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
+  libwebp-dev  # gaugehost play's animations
+  chromium  # the browser tests
 )
+# The browser tests' driver comes from npm; a machine whose Node.js brings
+# its own npm keeps it.
+command -v npm >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -29,3 +35,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The browser tests' driver, as package-lock.json pins it.
+browser_tests="$(dirname "$0")/../tests/browser"
+[ -d "$browser_tests/node_modules" ] || (cd "$browser_tests" && npm ci --no-audit --no-fund)
