@@ -100,6 +100,50 @@ std::string special_number(double value, const Conversion& c)
     return text;
 }
 
+// Whether `kept` digits of |value| leave exactly a half of the last one
+// behind, from every digit of it (a double has at most 767 significant ones).
+bool halfway_by_digits(double value, long kept)
+{
+    const std::string exact = printed("%.800e", std::fabs(value));
+    const std::size_t exponent_at = exact.find('e');
+    const std::string digits = exact.substr(0, 1) + exact.substr(2, exponent_at - 2);
+    if (kept >= static_cast<long>(digits.size())) return false;
+    return digits[kept] == '5' && digits.find_first_not_of('0', kept + 1) == std::string::npos;
+}
+
+// The same without printing, for up to 19 kept digits of e and g, and for
+// f: with |value| = odd x 2^e, it is halfway when its last printed digit is
+// worth 10^s and 2 |value| / 10^s is an odd whole number, that is e = s - 1
+// and, for s > 0, 5^s divides the odd part. That number is 2n + 1 for the
+// printed digits n, so for e and g it also has to have `kept` digits.
+bool halfway(double value, long kept_after_point, char type)
+{
+    int binary_exponent;
+    const double fraction = std::frexp(std::fabs(value), &binary_exponent);
+    constexpr int mantissa_bits = 53;
+    std::uint64_t odd = static_cast<std::uint64_t>(std::ldexp(fraction, mantissa_bits));
+    const int zeros = std::countr_zero(odd);
+    odd >>= zeros;
+    const long e = long(binary_exponent) - mantissa_bits + zeros;
+    if (type == 'f') return e == -kept_after_point - 1;
+
+    const long kept = type == 'g' || type == 'G' ? std::max(kept_after_point, 1L) : kept_after_point + 1;
+    constexpr long most_kept = 19;
+    if (kept > most_kept) return halfway_by_digits(value, kept);
+    // 5^23 exceeds any odd part; 5^41 exceeds any 2n + 1 of 19 digits.
+    const long s = e + 1;
+    if (s >= 23 || -s >= 41) return false;
+    unsigned __int128 twice = odd;
+    for (long i = 0; i < s; ++i) {
+        if (twice % 5 != 0) return false;
+        twice /= 5;
+    }
+    for (long i = 0; i < -s; ++i) twice *= 5;
+    unsigned __int128 least = 2;  // 2 x 10^(kept - 1)
+    for (long i = 1; i < kept; ++i) least *= 10;
+    return twice > least && twice < 10 * least;
+}
+
 // msvcrt rounds a number that lies exactly halfway between the two it can
 // print away from zero ("%.2f" of 0.125 is "0.13"), where the host's C
 // library rounds it to the even one ("0.12"). Such a number is handed on as
@@ -107,18 +151,9 @@ std::string special_number(double value, const Conversion& c)
 // the same digits.
 double ties_away_from_zero(double value, const Conversion& c)
 {
-    // Every digit of a double: at most 767 of them are significant.
-    const std::string exact = printed("%.800e", std::fabs(value));
-    const std::size_t exponent_at = exact.find('e');
-    const std::string digits = exact.substr(0, 1) + exact.substr(2, exponent_at - 2);
-    const long exponent = std::strtol(exact.c_str() + exponent_at + 1, nullptr, 10);
+    if (value == 0) return value;
     const long precision = c.precision < 0 ? 6 : c.precision;
-    const long kept = c.type == 'f'                   ? exponent + 1 + precision
-                      : c.type == 'g' || c.type == 'G' ? std::max(precision, 1L)
-                                                       : precision + 1;
-    if (kept < 0 || kept >= static_cast<long>(digits.size())) return value;
-    const bool halfway = digits[kept] == '5' && digits.find_first_not_of('0', kept + 1) == std::string::npos;
-    return halfway ? std::nextafter(value, std::copysign(INFINITY, value)) : value;
+    return halfway(value, precision, c.type) ? std::nextafter(value, std::copysign(INFINITY, value)) : value;
 }
 
 std::string floating(double value, const Conversion& c)

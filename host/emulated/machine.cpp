@@ -93,8 +93,6 @@ constexpr RegionRow regions[] = {
 // The entries: the first is where calls into the module return to.
 constexpr Address stop = place::stub_entries;
 constexpr std::uint32_t entry_size = 8;
-// An address never mapped, for the emulator's own end address.
-constexpr Address never_reached = 0xFFFFF000;
 
 // FPREM is D9 F8, FPREM1 D9 F5: the runtime runs them itself.
 constexpr unsigned char remainder_escape = 0xD9;
@@ -292,6 +290,9 @@ Machine::Machine() : engine_(open_engine()), memory_(engine_)
         uc_hook_add(engine_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(Hooks::block), this, 1, 0);
         uc_hook_add(engine_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(Hooks::invalid_memory), this, 1, 0);
         uc_hook_add(engine_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(Hooks::interrupt), this, 1, 0);
+        // Calls end at the hooked `stop`. The emulator is given no end address
+        // of its own, which it would otherwise look up after every call.
+        uc_ctl_exits_enable(engine_);
 
         const std::uint32_t mxcsr = mxcsr_windows;
         const std::uint16_t control = x87_control_windows;
@@ -502,7 +503,7 @@ Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint3
     memory_fault_type_ = 0;
     interrupt_ = -1;
     running_ = true;
-    const uc_err error = uc_emu_start(engine_, callee.at, never_reached, 0, 0);
+    const uc_err error = uc_emu_start(engine_, callee.at, 0, 0, 0);  // no end address: see the constructor
     running_ = false;
 
     Registers after = {};

@@ -111,6 +111,10 @@ const FormatRow format_rows[] = {
      concat({double_words(0.125), double_words(12.25), double_words(0.5), double_words(-2.5), double_words(1.25),
              double_words(0.125), double_words(-0.25)}),
      "0.13|12.3|1|-3|1.3e+000|0.13| -0.3"},
+    // Halfway in the tens and above, and in significant digits.
+    {"halfway_in_exponent_forms", "%.1e|%.0e|%.2g|%.2g",
+     concat({double_words(1250000.0), double_words(25.0), double_words(0.0625), double_words(-0.0625)}),
+     "1.3e+006|3e+001|0.063|-0.063"},
     // Short of halfway (2.675 is 2.67499999...), and an even neighbour: as before.
     {"near_halfway_rounds_to_nearest", "%.2f|%.2f|%.0f", concat({double_words(2.675), double_words(0.375), double_words(1.5)}),
      "2.67|0.38|2"},
