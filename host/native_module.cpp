@@ -13,7 +13,7 @@
 #include <optional>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +67,12 @@ std::vector<MemoryRange> read_only_ranges(void* library)
     });
 }
 
+// Where a loaded library's segments lie.
+std::vector<MemoryRange> loaded_ranges(void* library)
+{
+    return segments_of(library, [](const ElfW(Phdr)& segment) { return segment.p_type == PT_LOAD; });
+}
+
 // Where a loaded library's code lies.
 std::vector<MemoryRange> code_ranges(void* library)
 {
@@ -95,13 +101,14 @@ private:
 class NativeModule final : public ModuleBackend {
 public:
     NativeModule(std::string path, void* library)
-        : path_(std::move(path)), library_(library), code_(code_ranges(library)), read_only_(read_only_ranges(library))
+        : path_(std::move(path)), library_(library), code_(code_ranges(library)),
+          loaded_(loaded_ranges(library)), read_only_(read_only_ranges(library))
     {
     }
 
     ~NativeModule() override
     {
-        for (void* block : blocks_) std::free(block);
+        for (const auto& [block, size] : blocks_) std::free(block);
         const FaultGuard guard(FaultGuard::Leave::never, "unload", 0, path_);
         dlclose(library_);
     }
@@ -114,12 +121,8 @@ public:
     std::span<const unsigned char> readable(Address at, std::size_t most) const override
     {
         if (at == 0) return {};
-        if (most == std::string_view::npos) {
-            FaultGuard guard(FaultGuard::Leave::always, "read", at, path_);
-            if (sigsetjmp(guard.landing, 0) != 0) return {};
-            return win32::this_process_bytes(at, most);
-        }
-        return {pointer_to(at), tried_pages(at, most, false)};
+        if (most == std::string_view::npos) return text_bytes(at);
+        return {pointer_to(at), known(at, most) ? most : tried_pages(at, most, false)};
     }
 
     // A write into the library's read-only memory is refused by name.
@@ -129,14 +132,14 @@ public:
         for (const MemoryRange& range : read_only_) {
             if (at < range.end && at + size > range.start) return nullptr;
         }
-        return tried_pages(at, size, true) == size ? pointer_to(at) : nullptr;
+        return known(at, size) || tried_pages(at, size, true) == size ? pointer_to(at) : nullptr;
     }
 
     Address allocate(std::size_t size) override
     {
         void* block = std::calloc(1, size == 0 ? 1 : size);
         if (!block) throw ModuleFault("no memory left for " + std::to_string(size) + " bytes");
-        blocks_.insert(block);
+        blocks_.emplace(block, size);
         return address_of(block);
     }
 
@@ -208,6 +211,30 @@ private:
         return run();
     }
 
+    // Whether the bytes lie in memory known to be there: the library's own
+    // segments or a block the host allocated. Only other bytes need trying.
+    bool known(Address at, std::size_t size) const
+    {
+        if (size > UINTPTR_MAX - at) return false;
+        const Address end = at + size;
+        for (const MemoryRange& range : loaded_) {
+            if (at >= range.start && end <= range.end) return true;
+        }
+        auto block = blocks_.upper_bound(pointer_to(at));
+        if (block == blocks_.begin()) return false;
+        --block;
+        const Address start = address_of(block->first);
+        return end <= start + block->second;
+    }
+
+    // An unbounded read is a text's: up to its end, found under the guard.
+    std::span<const unsigned char> text_bytes(Address at) const
+    {
+        FaultGuard guard(FaultGuard::Leave::always, "read", at, path_);
+        if (sigsetjmp(guard.landing, 0) != 0) return {};
+        return win32::this_process_bytes(at, std::string_view::npos);
+    }
+
     static unsigned char* pointer_to(Address at)
     {
         return reinterpret_cast<unsigned char*>(static_cast<std::uintptr_t>(at));
@@ -236,8 +263,9 @@ private:
     std::string path_;
     void* library_;
     std::vector<MemoryRange> code_;
+    std::vector<MemoryRange> loaded_;
     std::vector<MemoryRange> read_only_;
-    std::set<void*> blocks_;
+    std::map<void*, std::size_t> blocks_;  // by start: its size
     PanelServices* services_ = nullptr;
 };
 
