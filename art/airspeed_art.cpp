@@ -5,8 +5,8 @@
 
 #include "art/instrument_drawing.h"
 
-#include "instruments/instruments.h"
 #include "instruments/bitmaps.h"
+#include "instruments/instruments.h"
 
 #include <cmath>
 #include <span>

@@ -5,8 +5,8 @@
 // are counted (with the panel services they call back into). Each gauge's
 // frame is dumped under the gauge's name.
 
-#include "host/host.h"
-#include "host/render_panel.h"
+#include "host/core/host.h"
+#include "host/panel/demonstration.h"
 
 #include <valgrind/callgrind.h>
 

@@ -5,9 +5,9 @@
 // frame's time as a multiple of the native one. Then drawing that panel's
 // window: all of it again, and after one needle moved.
 
-#include "host/host.h"
-#include "host/panel_window.h"
-#include "host/render_panel.h"
+#include "host/core/host.h"
+#include "host/drawing/panel_window.h"
+#include "host/panel/demonstration.h"
 #include "tests/module_path.h"
 #include "win32/environment.h"
 

@@ -1,6 +1,6 @@
 // Decoding bitmap resources: what the host accepts and what it refuses.
 
-#include "host/bitmaps.h"
+#include "host/drawing/bitmaps.h"
 #include "tests/host_test.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // Runs gaugehost as a user runs it, from the build's program folder.
 
-#include "host/module_loader.h"
+#include "host/core/module_loader.h"
 
 #include <sys/wait.h>
 

@@ -2,8 +2,8 @@
 // state, the turn needle, the horizon, the ball and the heading card all
 // tell the same direction and the same rate.
 
-#include "host/flight_state.h"
-#include "host/render_panel.h"
+#include "host/flight/flight_state.h"
+#include "host/panel/demonstration.h"
 #include "tests/host_test.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // generator writes, stays within each instrument's sane range, and played
 // through the host it leaves the aircraft as its story says.
 
-#include "host/flight.h"
-#include "host/module_loader.h"
+#include "host/core/module_loader.h"
+#include "host/flight/flight.h"
 #include "tests/files.h"
 #include "tests/host_test.h"
 

@@ -6,7 +6,7 @@
 // suite is instantiated for both with INSTANTIATE_ON_BOTH_BACKENDS; the
 // instantiation's name tells the fixture which modules to load.
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "tests/module_path.h"
 #include "tests/row_names.h"
 

@@ -17,7 +17,7 @@
 // text that differs only by that is counted as agreeing; any other
 // difference is not.
 
-#include "host/render_panel.h"
+#include "host/panel/demonstration.h"
 #include "tests/host_test.h"
 #include "win32/environment.h"
 

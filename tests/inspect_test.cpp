@@ -3,7 +3,7 @@
 // file is refused with a one-line reason.
 
 #include "frame/resources.h"
-#include "host/inspect.h"
+#include "host/core/inspect.h"
 #include "tests/emulated/module_files.h"
 #include "tests/instrument_checks.h"
 

@@ -5,8 +5,8 @@
 // the gauge is built, needles through their tables, clicks and the key
 // events they send, directions on the screen, and the painted bitmaps.
 
-#include "host/bitmaps.h"
-#include "host/render.h"
+#include "host/drawing/bitmaps.h"
+#include "host/drawing/render.h"
 #include "tests/host_test.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // gauge changes the host value that the gauge shows (or the panel window it
 // names), as the simulator would, and the next frame shows the change.
 
-#include "host/key_events.h"
+#include "host/model/key_events.h"
 #include "tests/host_test.h"
 #include "tests/win32/recorded_calls.h"
 #include "win32/environment.h"

@@ -3,7 +3,7 @@
 // Where each backend's modules are: the native ones beside the program, the
 // 32-bit Windows ones in the cross build's output.
 
-#include "host/module_loader.h"
+#include "host/core/module_loader.h"
 #include "tests/emulated/module_files.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // and each malformed line reported at its line and column while the rest of
 // the file is still read.
 
-#include "host/panel_configuration.h"
+#include "host/panel/panel_configuration.h"
 #include "tests/row_names.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // line, and the server goes on answering, also after a hundred at once (of
 // which the HTTP library's short listening queue may drop some unanswered).
 
-#include "host/panel.h"
-#include "host/panel_server.h"
+#include "host/panel/panel.h"
+#include "host/server/panel_server.h"
 #include "tests/host_test.h"
 
 #include <httplib.h>
@@ -34,7 +34,7 @@ protected:
     }
 
     host::Panel panel{host::read_panel_configuration(sample), {.native = backend() == Backend::native}};
-    host::PanelServer server{panel, {.port = 0, .page_folder = GAUGE_SOURCE_DIR "/host/web"}};
+    host::PanelServer server{panel, {.port = 0, .page_folder = GAUGE_SOURCE_DIR "/host/server/web"}};
     std::thread running;
 };
 

@@ -3,9 +3,9 @@
 // buttons opening and closing the other windows by their idents, and the
 // same pictures from both builds.
 
-#include "host/panel.h"
-#include "host/panel_check.h"
-#include "host/panel_picture.h"
+#include "host/panel/panel.h"
+#include "host/panel/panel_check.h"
+#include "host/panel/panel_picture.h"
 #include "tests/host_test.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The registration plate driven as the host drives it: a parameter text in,
 // the plate's text, font and colour out, and how this host draws them.
 
-#include "host/bitmaps.h"
-#include "host/render.h"
-#include "host/render_panel.h"
+#include "host/drawing/bitmaps.h"
+#include "host/drawing/render.h"
+#include "host/panel/demonstration.h"
 #include "tests/host_test.h"
 
 #include <optional>

@@ -2,9 +2,9 @@
 // needle's tip lands on the painted dial, and what icons, the hidden bit,
 // sprites, moving images and failures leave on the screen.
 
-#include "host/panel_window.h"
-#include "host/render.h"
-#include "host/render_panel.h"
+#include "host/drawing/panel_window.h"
+#include "host/drawing/render.h"
+#include "host/panel/demonstration.h"
 #include "instruments/instruments.h"
 #include "tests/fixture/fixture_tokens.h"
 #include "tests/host_test.h"

@@ -2,7 +2,7 @@
 // picks the lever image, a click inside the lever area sends the key event,
 // and the seven sound-bearing switches click as they are flipped.
 
-#include "host/bitmaps.h"
+#include "host/drawing/bitmaps.h"
 #include "tests/host_test.h"
 #include "tests/win32/recorded_calls.h"
 #include "win32/environment.h"

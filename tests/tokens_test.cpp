@@ -2,8 +2,8 @@
 // kind or is refused in one line that names the token and what it takes; the
 // store takes nothing else; and every token a gauge reads is in the table.
 
-#include "host/render_panel.h"
-#include "host/tokens.h"
+#include "host/model/tokens.h"
+#include "host/panel/demonstration.h"
 #include "tests/host_test.h"
 
 #include <algorithm>

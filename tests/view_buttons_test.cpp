@@ -3,8 +3,8 @@
 // toggles of a click or a panel window event out. The parameter text's keys,
 // comment characters and directories are seen through them.
 
-#include "host/bitmaps.h"
-#include "host/render_panel.h"
+#include "host/drawing/bitmaps.h"
+#include "host/panel/demonstration.h"
 #include "tests/host_test.h"
 
 #include <array>

@@ -16,9 +16,9 @@
 // through the host's own flight state and token table, so each is in its
 // token's unit and sign.
 
-#include "host/flight_state.h"
-#include "host/tokens.h"
-#include "host/variable_store.h"
+#include "host/flight/flight_state.h"
+#include "host/model/tokens.h"
+#include "host/model/variable_store.h"
 
 #include <csv.h>
 

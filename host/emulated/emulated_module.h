@@ -6,7 +6,7 @@
 // functions, sets up what its C runtime's start-up reads and calls its
 // entry point as LoadLibrary would; unloading calls it again to detach.
 
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "host/emulated/imports.h"
 
 #include "host/emulated/process.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <algorithm>
 #include <cctype>

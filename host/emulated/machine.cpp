@@ -1,7 +1,7 @@
 #include "host/emulated/machine.h"
 
 #include "host/emulated/x87_remainder.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <unicorn/unicorn.h>
 

@@ -1,6 +1,6 @@
 #include "host/emulated/memory.h"
 
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <unicorn/unicorn.h>
 

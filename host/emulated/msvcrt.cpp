@@ -9,7 +9,7 @@
 
 #include "host/emulated/function_entry.h"
 #include "host/emulated/system_errors.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,7 +8,7 @@
 #include "host/emulated/msvcrt.h"
 #include "host/emulated/system_errors.h"
 #include "host/emulated/text_stream.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "host/emulated/pages.h"
 
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

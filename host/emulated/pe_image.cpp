@@ -1,6 +1,6 @@
 #include "host/emulated/pe_image.h"
 
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 #include "win32/caller.h"
 #include "win32/environment.h"
 

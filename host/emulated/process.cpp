@@ -1,7 +1,7 @@
 #include "host/emulated/process.h"
 
 #include "host/emulated/text_stream.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 
 #include <algorithm>
 #include <cstring>

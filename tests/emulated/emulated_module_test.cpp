@@ -5,7 +5,7 @@
 
 #include "host/emulated/emulated_module.h"
 #include "host/emulated/process.h"
-#include "host/panel_services.h"
+#include "host/model/panel_services.h"
 #include "tests/emulated/module_files.h"
 #include "tests/emulated/module_records.h"
 #include "tests/fixture/fixture.h"

@@ -3,7 +3,7 @@
 // one line, and leaves the machine fit for the next call.
 
 #include "host/emulated/process.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 #include "tests/row_names.h"
 
 #include <gtest/gtest.h>

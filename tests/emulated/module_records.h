@@ -6,8 +6,8 @@
 
 #include "frame/layout.h"
 #include "host/emulated/emulated_module.h"
-#include "host/panel_services.h"
-#include "host/variable_store.h"
+#include "host/model/panel_services.h"
+#include "host/model/variable_store.h"
 #include "tests/emulated/module_files.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "host/emulated/process.h"
 #include "host/emulated/system_errors.h"
 #include "host/emulated/text_stream.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 #include "tests/files.h"
 #include "tests/row_names.h"
 #include "win32/environment.h"

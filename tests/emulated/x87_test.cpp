@@ -12,7 +12,7 @@
 
 #include "host/emulated/process.h"
 #include "host/emulated/x87_remainder.h"
-#include "host/module_space.h"
+#include "host/model/module_space.h"
 #include "tests/row_names.h"
 
 #include <gtest/gtest.h>

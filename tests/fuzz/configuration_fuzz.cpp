@@ -4,7 +4,7 @@
 // handing of lines to the INI parser; the checks below are what the
 // reader promises about what it returns.
 
-#include "host/panel_configuration.h"
+#include "host/panel/panel_configuration.h"
 
 #include <algorithm>
 #include <cstdint>

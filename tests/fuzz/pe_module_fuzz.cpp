@@ -8,9 +8,9 @@
 // UBSan any overflow, and any other exception ends the run. The file and
 // anything the module's start-up writes lie in a sandbox folder in memory.
 
-#include "host/descriptors.h"
+#include "host/core/inspect.h"
 #include "host/emulated/emulated_module.h"
-#include "host/inspect.h"
+#include "host/model/descriptors.h"
 #include "win32/environment.h"
 
 #include <cstdlib>
