@@ -16,6 +16,7 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
   libwebp-dev  # gaugehost play's animations
   chromium  # the browser tests
+  graphviz  # scripts/docs.sh draws the host's rooms
 )
 # The browser tests' driver comes from npm; a machine whose Node.js brings
 # its own npm keeps it.

@@ -1,0 +1,33 @@
+# cmake -DOUTPUT=<file.dot> -P cmake/room_diagram.cmake
+# Writes the rooms of host/ as a Graphviz graph: a node per folder and an
+# edge wherever one room's files include another's headers. scripts/docs.sh
+# draws it (docs/images/rooms.svg) after Graphviz's tred has left out the
+# edges that a longer path already shows.
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+file(GLOB rooms LIST_DIRECTORIES true RELATIVE ${top}/host ${top}/host/*)
+set(graph "digraph rooms {\n  node [shape=box, fontname=\"DejaVu Sans\"];\n")
+foreach(room ${rooms})
+  if(NOT IS_DIRECTORY ${top}/host/${room} OR NOT EXISTS ${top}/host/${room}/CMakeLists.txt)
+    continue()
+  endif()
+  string(APPEND graph "  ${room};\n")
+  file(GLOB files ${top}/host/${room}/*.h ${top}/host/${room}/*.cpp)
+  set(uses "")
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^#include \"host/")
+    foreach(line ${lines})
+      string(REGEX MATCH "^#include \"host/([a-z_]+)/" _ "${line}")
+      if(NOT CMAKE_MATCH_1 STREQUAL room)
+        list(APPEND uses ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES uses)
+  list(SORT uses)
+  foreach(used ${uses})
+    string(APPEND graph "  ${room} -> ${used};\n")
+  endforeach()
+endforeach()
+string(APPEND graph "}\n")
+file(WRITE ${OUTPUT} "${graph}")
