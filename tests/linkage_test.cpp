@@ -81,9 +81,9 @@ TEST_P(Linkage, ModuleRoutinesCanBeCalledAnyNumberOfTimes)
     const host::Module& brimsett = load("Brimsett");
     host::PlacedGauge& gauge = host.place(brimsett, "Airspeed_Kts");
     for (int i = 0; i < 3; ++i) {
-        brimsett.call_routine(brimsett.linkage().deinit);
-        brimsett.call_routine(brimsett.linkage().init);
-        brimsett.call_routine(brimsett.linkage().deinit);
+        brimsett.call_module_routine(brimsett.linkage().deinit);
+        brimsett.call_module_routine(brimsett.linkage().init);
+        brimsett.call_module_routine(brimsett.linkage().deinit);
     }
     host.variables().set(61, 0.0);
     host.run_frame();

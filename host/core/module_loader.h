@@ -54,7 +54,9 @@ public:
     Address handle() const { return backend_->handle(); }
     std::vector<unsigned char> resource(std::uint32_t type, std::uint32_t id) const;
 
-    // Module init and deinit, and the lifecycle routines.
+    // Module init and deinit.
+    void call_module_routine(Address routine) const { backend_->call_module_routine(routine); }
+    // The lifecycle routines.
     std::uint32_t call_routine(Address routine) const { return backend_->call_routine(routine); }
     std::uint32_t call_routine(Address routine, std::uint32_t argument) const
     {

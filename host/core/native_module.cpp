@@ -170,9 +170,14 @@ public:
         });
     }
 
+    void call_module_routine(Address routine) override
+    {
+        call("module routine", routine, [&] { function_at<ModuleRoutine>(routine)(); });
+    }
+
     std::uint32_t call_routine(Address routine) override
     {
-        return call("routine", routine, [&] { return function_at<std::uint32_t (*)()>(routine)(); });
+        return call("routine", routine, [&] { return function_at<LifecycleRoutine>(routine)(); });
     }
 
     std::uint32_t call_routine(Address routine, std::uint32_t argument) override

@@ -76,6 +76,7 @@ public:
     double call_value_callback(Address callback, Address element) override;
     std::uint32_t call_mouse_function(Address function, Address click, std::uint32_t mouse_flags) override;
     void call_service_callback(Address callback, Address gauge, std::uint32_t service, Address extra) override;
+    void call_module_routine(Address routine) override;
     std::uint32_t call_routine(Address routine) override;
     std::uint32_t call_routine(Address routine, std::uint32_t argument) override;
 
@@ -299,6 +300,11 @@ void EmulatedModule::call_service_callback(Address callback, Address gauge, std:
 {
     const std::uint32_t arguments[] = {module_word(gauge, "gauge header"), service, module_word(extra, "extra value")};
     process_.machine().call(code_at("service callback", callback), arguments);
+}
+
+void EmulatedModule::call_module_routine(Address routine)
+{
+    process_.machine().call(code_at("module routine", routine), {});
 }
 
 std::uint32_t EmulatedModule::call_routine(Address routine)

@@ -62,7 +62,9 @@ public:
     virtual double call_value_callback(Address callback, Address element) = 0;
     virtual std::uint32_t call_mouse_function(Address function, Address click, std::uint32_t mouse_flags) = 0;
     virtual void call_service_callback(Address callback, Address gauge, std::uint32_t service, Address extra) = 0;
-    // Module init and deinit (their result is 0) and the lifecycle routines.
+    // Module init and deinit, which return nothing.
+    virtual void call_module_routine(Address routine) = 0;
+    // The lifecycle routines.
     virtual std::uint32_t call_routine(Address routine) = 0;
     virtual std::uint32_t call_routine(Address routine, std::uint32_t argument) = 0;
 };
