@@ -2,11 +2,13 @@
 
 #include "host/core/inspect.h"
 #include "host/emulated/codepages.h"
-
-#include <cstring>
+#include "host/emulated/pe_image.h"
 
 namespace host {
 namespace {
+
+using emulated::file_u16;
+using emulated::file_u32;
 
 // A block: its length (2 bytes, the block's own bytes with its children),
 // its value's length (in characters for a text, in bytes otherwise), its
@@ -29,20 +31,6 @@ constexpr int deepest_block = 3;  // root, file info, string table, string
     throw InspectError("version resource: " + reason);
 }
 
-std::uint16_t u16_at(std::span<const unsigned char> bytes, std::size_t at)
-{
-    std::uint16_t value;
-    std::memcpy(&value, &bytes[at], 2);
-    return value;
-}
-
-std::uint32_t u32_at(std::span<const unsigned char> bytes, std::size_t at)
-{
-    std::uint32_t value;
-    std::memcpy(&value, &bytes[at], 4);
-    return value;
-}
-
 std::size_t aligned(std::size_t at)
 {
     return (at + 3) & ~std::size_t{3};
@@ -53,9 +41,9 @@ Block read_block(std::span<const unsigned char> bytes, std::size_t at, std::size
 {
     if (depth > deepest_block) refuse("blocks nested too deep");
     if (end - at < block_header_size) refuse("a block is cut short");
-    const std::size_t length = u16_at(bytes, at);
-    const std::size_t value_length = u16_at(bytes, at + 2);
-    const std::uint16_t kind = u16_at(bytes, at + 4);
+    const std::size_t length = file_u16(bytes, at);
+    const std::size_t value_length = file_u16(bytes, at + 2);
+    const std::uint16_t kind = file_u16(bytes, at + 4);
     if (length < block_header_size) refuse("a block is shorter than its header");
     if (length > end - at) refuse("a block's length runs past its parent");
     const std::size_t block_end = at + length;
@@ -64,7 +52,7 @@ Block read_block(std::span<const unsigned char> bytes, std::size_t at, std::size
     std::size_t key_at = at + block_header_size;
     for (;; key_at += 2) {
         if (block_end - key_at < 2) refuse("a key has no end");
-        const char16_t c = u16_at(bytes, key_at);
+        const char16_t c = file_u16(bytes, key_at);
         if (c == 0) break;
         block.key += c;
     }
@@ -76,7 +64,7 @@ Block read_block(std::span<const unsigned char> bytes, std::size_t at, std::size
     }
     for (std::size_t child = aligned(value_at + value_size); child < block_end;) {
         block.children.push_back(read_block(bytes, child, block_end, depth + 1));
-        child = aligned(child + u16_at(bytes, child));
+        child = aligned(child + file_u16(bytes, child));
     }
     return block;
 }
@@ -92,7 +80,7 @@ std::string text_of(const Block& block)
 {
     std::u16string text;
     for (std::size_t at = 0; at + 1 < block.value.size(); at += 2) {
-        const char16_t c = u16_at(block.value, at);
+        const char16_t c = file_u16(block.value, at);
         if (c == 0) break;
         text += c;
     }
@@ -101,8 +89,8 @@ std::string text_of(const Block& block)
 
 std::array<std::uint16_t, 4> version_of(std::span<const unsigned char> fixed, std::size_t at)
 {
-    const std::uint32_t high = u32_at(fixed, at);
-    const std::uint32_t low = u32_at(fixed, at + 4);
+    const std::uint32_t high = file_u32(fixed, at);
+    const std::uint32_t low = file_u32(fixed, at + 4);
     return {static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high),
             static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low)};
 }
@@ -113,13 +101,13 @@ VersionResource read_version_resource(std::span<const unsigned char> bytes)
 {
     const Block root = read_block(bytes, 0, bytes.size(), 0);
     if (root.key != u"VS_VERSION_INFO") refuse("the root block is not VS_VERSION_INFO");
-    if (root.value.size() < fixed_info_size || u32_at(root.value, 0) != fixed_info_signature) {
+    if (root.value.size() < fixed_info_size || file_u32(root.value, 0) != fixed_info_signature) {
         refuse("no fixed file information");
     }
     VersionResource version = {
         .file_version = version_of(root.value, 8),
         .product_version = version_of(root.value, 16),
-        .file_type = u32_at(root.value, 36),
+        .file_type = file_u32(root.value, 36),
         .strings = {},
         .translations = {},
     };
@@ -131,7 +119,7 @@ VersionResource read_version_resource(std::span<const unsigned char> bytes)
                 }
             } else if (info.key == u"VarFileInfo" && table.key == u"Translation") {
                 for (std::size_t at = 0; at + 4 <= table.value.size(); at += 4) {
-                    version.translations.emplace_back(u16_at(table.value, at), u16_at(table.value, at + 2));
+                    version.translations.emplace_back(file_u16(table.value, at), file_u16(table.value, at + 2));
                 }
             }
         }

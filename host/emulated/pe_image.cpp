@@ -67,20 +67,6 @@ char ascii_upper(char16_t c)
     return static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
 }
 
-std::uint16_t file_u16(std::span<const unsigned char> file, std::size_t at)
-{
-    std::uint16_t value;
-    std::memcpy(&value, &file[at], 2);
-    return value;
-}
-
-std::uint32_t file_u32(std::span<const unsigned char> file, std::size_t at)
-{
-    std::uint32_t value;
-    std::memcpy(&value, &file[at], 4);
-    return value;
-}
-
 // The offset of the PE signature, with room after it for the headers up to
 // the data directories.
 std::size_t pe_header(std::span<const unsigned char> file)
@@ -97,6 +83,20 @@ std::size_t pe_header(std::span<const unsigned char> file)
 }
 
 }  // namespace
+
+std::uint16_t file_u16(std::span<const unsigned char> file, std::size_t at)
+{
+    std::uint16_t value;
+    std::memcpy(&value, &file[at], 2);
+    return value;
+}
+
+std::uint32_t file_u32(std::span<const unsigned char> file, std::size_t at)
+{
+    std::uint32_t value;
+    std::memcpy(&value, &file[at], 4);
+    return value;
+}
 
 std::size_t checksum_field(std::span<const unsigned char> file)
 {

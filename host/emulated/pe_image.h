@@ -61,6 +61,11 @@ struct ImageResource {
     std::uint32_t size;
 };
 
+// A little-endian field of a Windows file's bytes, which the caller has
+// checked lie inside it.
+std::uint16_t file_u16(std::span<const unsigned char> file, std::size_t at);
+std::uint32_t file_u32(std::span<const unsigned char> file, std::size_t at);
+
 // The offset in the file of the optional header's CheckSum field. Throws
 // ModuleFault for a file without a PE32 header.
 std::size_t checksum_field(std::span<const unsigned char> file);
