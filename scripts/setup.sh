@@ -17,6 +17,7 @@ packages=(
   libwebp-dev  # gaugehost play's animations
   chromium  # the browser tests
   graphviz  # scripts/docs.sh draws the host's rooms
+  git zip unzip cmark-gfm  # scripts/release.sh: the commit's files, the archive, the parameter reference in HTML
 )
 # The browser tests' driver comes from npm; a machine whose Node.js brings
 # its own npm keeps it.

@@ -2,6 +2,7 @@
 // takes effect, anything else is one line on standard error and a failure.
 
 #include "tests/command_line.h"
+#include "tests/emulated/module_files.h"
 #include "tests/row_names.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "gaugehost: --folder /nonexistent: no such folder\n"},
         CommandCase{"InspectsAModuleBuiltHere", "inspect " + host::module_beside_program("Brimsett"), 0,
                     "gauge module built for this machine (a shared library)\n"},
+        CommandCase{"InspectsTheVersionResource", "inspect " + windows_module("Brimsett"), 0,
+                    "\n  OriginalFilename: Brimsett.gau\n"},
+        CommandCase{"PrintsItsVersion", "--version", 0, "gaugehost " GAUGE_VERSION "\n"},
         CommandCase{"PanelThatIsNotThere", "panel /nonexistent/panel.cfg", 1,
                     "gaugehost: /nonexistent/panel.cfg: cannot open the panel configuration\n"}),
     RowName{});

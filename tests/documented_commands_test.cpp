@@ -36,6 +36,12 @@ const std::map<std::string, std::string> not_run_here = {
     {"scripts/run.sh", "the main command: it builds every tree, and CI's clean clone runs the test command"},
     {"scripts/bench.sh", "a release build and minutes of benchmarks"},
     {"node benchmarks/", "a benchmark of minutes"},
+    {"scripts/release.sh",
+     "builds the commit from scratch, minutes; the test command packs and checks the archive from its own builds "
+     "(ctest's release_archive, scripts/pack-release.sh)"},
+    {"scripts/check-reproducible.sh",
+     "two builds from scratch, many minutes; the test command checks the .gau files for a time stamp and build "
+     "folders instead (tests/inspect_test.cpp)"},
 };
 
 struct DocumentedCommand {

@@ -4,8 +4,11 @@
 
 #include "frame/resources.h"
 #include "host/core/inspect.h"
+#include "host/emulated/pe_image.h"
 #include "tests/emulated/module_files.h"
+#include "tests/files.h"
 #include "tests/instrument_checks.h"
+#include "win32/caller.h"
 
 #include <algorithm>
 #include <cctype>
@@ -206,6 +209,62 @@ TEST_P(WindowsFileInspected, ReportNamesTheLanguagesOfResourcesHeldInSeveral)
     EXPECT_EQ(several, GetParam().several_languages);
 }
 
+// --- What a released file carries -------------------------------------------
+
+// The same source gives the same bytes: no link time stamp and no folder of
+// the build in the file. Windows takes it for a GUI program's DLL and finds
+// the checksum it computes.
+TEST_P(WindowsFileInspected, IsAGuiDllWithoutTimeStampOrBuildFolder)
+{
+    const std::string path = windows_module(GetParam().name);
+    const host::InspectedModule inspected = host::inspect_module_file(path);
+    EXPECT_EQ(inspected.subsystem, 2);
+    EXPECT_EQ(inspected.time_stamp, 0u);
+    EXPECT_NE(inspected.checksum, 0u);
+    EXPECT_EQ(inspected.checksum, inspected.computed_checksum);
+    EXPECT_NE(host::describe(inspected).find("\nheader: Windows GUI subsystem, no link time stamp, checksum 0x"),
+              std::string::npos);
+
+    const std::vector<unsigned char> bytes = file_bytes(path);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::string build_folder = std::filesystem::absolute(path).parent_path().parent_path().string();
+    for (const std::string& folder : {std::string(GAUGE_SOURCE_DIR), build_folder}) {
+        EXPECT_EQ(text.find(folder), std::string::npos) << folder;
+    }
+}
+
+// Windows' file properties show the project's version, the module's names
+// and LICENSE's maker, in US English.
+TEST_P(WindowsFileInspected, VersionResourceNamesTheModuleItsMakerAndTheVersion)
+{
+    const std::string name = GetParam().name;
+    const host::InspectedModule inspected = host::inspect_module_file(windows_module(name));
+    ASSERT_TRUE(inspected.version.has_value()) << inspected.version_problem;
+    const host::VersionResource& version = *inspected.version;
+    EXPECT_EQ(host::version_text(version.file_version), GAUGE_VERSION ".0");
+    EXPECT_EQ(version.product_version, version.file_version);
+    EXPECT_EQ(version.file_type, 2u);  // a DLL
+    EXPECT_EQ(version.translations, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{0x0409, 1200}}));
+
+    std::istringstream license(file_text(std::filesystem::path(GAUGE_SOURCE_DIR) / "LICENSE"));
+    std::string copyright;  // "Copyright (c) YEAR MAKER"
+    while (std::getline(license, copyright) && !copyright.starts_with("Copyright ")) {}
+    std::map<std::string, std::string> strings(version.strings.begin(), version.strings.end());
+    EXPECT_NE(strings["FileDescription"].find(name), std::string::npos);
+    strings.erase("FileDescription");
+    const std::map<std::string, std::string> expected = {
+        {"CompanyName", copyright.substr(copyright.find_first_of("0123456789") + 5)},
+        {"FileVersion", GAUGE_VERSION},
+        {"InternalName", name},
+        {"LegalCopyright", copyright},
+        {"OriginalFilename", name + ".gau"},
+        {"ProductName", "Brimsett and Tolvane gauges"},
+        {"ProductVersion", GAUGE_VERSION},
+    };
+    EXPECT_EQ(strings, expected);
+    EXPECT_NE(host::describe(inspected).find("\n  OriginalFilename: " + name + ".gau\n"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, WindowsFileInspected, ::testing::ValuesIn(module_rows), RowName{});
 
 TEST(LinuxFileWithAConstTable, IsNotSoundAndSaysWhichRecordInOneLine)
@@ -278,6 +337,89 @@ TEST_P(WindowsFileInspectRefuses, WithAOneLineReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, WindowsFileInspectRefuses, ::testing::ValuesIn(bad_files), RowName{});
+
+// --- Version resources that cannot be read ----------------------------------
+
+std::vector<unsigned char> version_resource_of(const std::string& module)
+{
+    const host::emulated::PeImage image(file_bytes(windows_module(module)));
+    const auto found = image.resource(win32::resource_type_version, 1);
+    if (!found) return {};
+    const auto bytes = image.bytes().subspan(found->start, found->size);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A block with no value: its length, its key, then its children.
+std::vector<unsigned char> version_block(std::u16string_view key, const std::vector<unsigned char>& children)
+{
+    std::vector<unsigned char> block(6);
+    for (const char16_t c : std::u16string(key) + u'\0') block.insert(block.end(), {std::uint8_t(c), std::uint8_t(c >> 8)});
+    block.resize((block.size() + 3) & ~std::size_t{3});
+    block.insert(block.end(), children.begin(), children.end());
+    put_u16(block, 0, static_cast<std::uint16_t>(block.size()));
+    return block;
+}
+
+struct BadVersionRow {
+    const char* name;
+    void (*spoil)(std::vector<unsigned char>& resource);
+    const char* reason;  // part of the refusal
+};
+
+// The root block's fields: its length, its value's length, its key from
+// byte 6, its fixed information (a signature first) from byte 40 and its
+// first child from byte 92.
+const BadVersionRow bad_versions[] = {
+    {"empty", [](auto& resource) { resource.clear(); }, "a block is cut short"},
+    {"cut_short", [](auto& resource) { resource.resize(100); }, "a block's length runs past its parent"},
+    {"shorter_than_its_header", [](auto& resource) { put_u16(resource, 0, 4); }, "shorter than its header"},
+    {"key_without_end", [](auto& resource) { put_u16(resource, 0, 20); }, "a key has no end"},
+    {"value_past_its_block", [](auto& resource) { put_u16(resource, 2, 0xFFF0); }, "a value runs past its block"},
+    {"child_past_its_parent", [](auto& resource) { put_u16(resource, 92, 0xFFF0); }, "runs past its parent"},
+    {"other_root", [](auto& resource) { put_u16(resource, 6, 'W'); }, "the root block is not VS_VERSION_INFO"},
+    {"no_fixed_information", [](auto& resource) { put_u32(resource, 40, 0); }, "no fixed file information"},
+    {"nested_too_deep",
+     [](auto& resource) {
+         resource = version_block(u"VS_VERSION_INFO", version_block(u"a", version_block(u"b", version_block(u"c", version_block(u"d", {})))));
+     },
+     "blocks nested too deep"},
+};
+
+class VersionResourceRefused : public ::testing::TestWithParam<BadVersionRow> {};
+
+TEST_P(VersionResourceRefused, WithAOneLineReason)
+{
+    std::vector<unsigned char> resource = version_resource_of("Tolvane");
+    ASSERT_GT(resource.size(), 100u);
+    GetParam().spoil(resource);
+    try {
+        host::read_version_resource(resource);
+        FAIL() << "accepted";
+    } catch (const host::InspectError& error) {
+        const std::string reason = error.what();
+        EXPECT_TRUE(reason.starts_with("version resource: ")) << reason;
+        EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
+        EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadVersions, VersionResourceRefused, ::testing::ValuesIn(bad_versions), RowName{});
+
+// Windows loads such a module all the same: the report says why it shows no version.
+TEST(WindowsFileWithABadVersionResource, IsInspectedAndTheReportSaysWhy)
+{
+    std::vector<unsigned char> file = file_bytes(windows_module("Tolvane"));
+    const std::u16string_view key = u"VS_VERSION_INFO";
+    const auto at = std::search(file.begin(), file.end(), reinterpret_cast<const unsigned char*>(key.data()),
+                                reinterpret_cast<const unsigned char*>(key.data() + key.size()));
+    ASSERT_NE(at, file.end());
+    *at = 'W';
+    const host::InspectedModule inspected = host::inspect_module(file);
+    EXPECT_FALSE(inspected.version.has_value());
+    EXPECT_NE(host::describe(inspected).find("\nversion resource: the root block is not VS_VERSION_INFO\n"),
+              std::string::npos);
+    EXPECT_EQ(inspected.gauges.size(), 2u);
+}
 
 // Every cut of the module either reads in full (the cut lies in data the
 // inspector does not need) or is refused; nothing reads past the bytes.

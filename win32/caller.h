@@ -64,6 +64,7 @@ public:
 
 // Resource type numbers as Windows names them: integer types, and "WAVE".
 constexpr std::uint32_t resource_type_bitmap = 2;
+constexpr std::uint32_t resource_type_version = 16;
 constexpr std::uint32_t resource_type_wave = 0x10000;
 
 // The language FindResource takes among those a module holds a resource in

@@ -12,6 +12,7 @@
 int main(int argc, char** argv)
 {
     CLI::App app{"Host stand-in for the Brimsett and Tolvane gauge modules"};
+    app.set_version_flag("--version", "gaugehost " GAUGE_VERSION);
     app.require_subcommand(0, 1);
     // Without a subcommand, the first runs.
     const std::vector<cli::Command> commands = {

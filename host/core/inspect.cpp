@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -70,6 +71,7 @@ std::vector<InspectedResource> resources(const emulated::PeImage& image)
 std::string type_name(std::uint32_t type)
 {
     if (type == win32::resource_type_bitmap) return "bitmap";
+    if (type == win32::resource_type_version) return "version";
     if (type == win32::resource_type_wave) return "WAVE";
     return "type " + std::to_string(type);
 }
@@ -127,6 +129,44 @@ std::string format(const char* pattern, auto... values)
     return text;
 }
 
+std::string subsystem_name(std::uint16_t subsystem)
+{
+    if (subsystem == 2) return "Windows GUI subsystem";
+    if (subsystem == 3) return "console subsystem";
+    return "subsystem " + std::to_string(subsystem);
+}
+
+// "no link time stamp", or when the module was linked.
+std::string time_stamp_text(std::uint32_t time_stamp)
+{
+    if (time_stamp == 0) return "no link time stamp";
+    const std::time_t seconds = time_stamp;
+    std::tm utc;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", gmtime_r(&seconds, &utc));
+    return std::string("linked ") + text + " UTC";
+}
+
+void describe_version(const InspectedModule& module, std::ostringstream& out)
+{
+    if (!module.version_problem.empty()) {
+        out << module.version_problem << '\n';
+        return;
+    }
+    if (!module.version) {
+        out << "version resource: none\n";
+        return;
+    }
+    const VersionResource& version = *module.version;
+    out << "version resource: file version " << version_text(version.file_version) << ", product version "
+        << version_text(version.product_version);
+    for (const auto& [language, code_page] : version.translations) {
+        out << format(", language 0x%04X code page %u", language, code_page);
+    }
+    out << '\n';
+    for (const auto& [key, value] : version.strings) out << "  " << key << ": " << value << '\n';
+}
+
 }  // namespace
 
 InspectedModule inspect_module(std::span<const unsigned char> file)
@@ -141,6 +181,10 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
             read_module(LaidOutImage(image), export_address("Linkage"), export_address("ImportTable"));
         InspectedModule module = {
             .image_base = image.preferred_base(),
+            .subsystem = image.subsystem(),
+            .time_stamp = image.time_stamp(),
+            .checksum = image.checksum(),
+            .computed_checksum = emulated::image_checksum(file),
             .linkage = std::move(description.linkage),
             .gauges = std::move(description.gauges),
             .imports = imported_dlls(image),
@@ -148,6 +192,14 @@ InspectedModule inspect_module(std::span<const unsigned char> file)
             .record_sections = {},
             .read_only_records = {},
         };
+        // Found as FindResource finds it, in the language the process takes.
+        if (const std::optional<emulated::ResourceData> version = image.resource(win32::resource_type_version, 1)) {
+            try {
+                module.version = read_version_resource(image.bytes().subspan(version->start, version->size));
+            } catch (const InspectError& error) {
+                module.version_problem = error.what();
+            }
+        }
         place_records(image, module);
         return module;
     } catch (const DescriptorError& error) {
@@ -164,6 +216,14 @@ std::string describe(const InspectedModule& module)
         out << "gauge module built for this machine (a shared library)\n";
     } else {
         out << format("32-bit Windows gauge module, preferred base 0x%08X\n", module.image_base);
+        out << "header: " << subsystem_name(module.subsystem) << ", " << time_stamp_text(module.time_stamp)
+            << format(", checksum 0x%08X", module.checksum);
+        if (module.checksum == module.computed_checksum) {
+            out << " (as Windows computes it)\n";
+        } else {
+            out << format(", but Windows computes 0x%08X\n", module.computed_checksum);
+        }
+        describe_version(module, out);
     }
     out << format("Linkage: module id 0x%X, module version 0x%X, %u gauges\n", module.linkage.module_id,
                   module.linkage.module_version, static_cast<unsigned>(module.gauges.size()));

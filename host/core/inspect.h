@@ -6,11 +6,13 @@
 // called), since only the loader fills in the addresses its records hold.
 // The descriptors are read as the host reads a loaded module's.
 
+#include "host/core/version_resource.h"
 #include "host/model/descriptors.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,15 @@ struct InspectedResource {
 struct InspectedModule {
     bool linux_module = false;  // built for this machine; else a 32-bit Windows module
     std::uint32_t image_base;   // a Windows module's preferred base
+    // A Windows module's header: its subsystem (2: a GUI program's), the
+    // link's time stamp (0: none) and its checksum, with the checksum that
+    // Windows computes for the file.
+    std::uint16_t subsystem = 0;
+    std::uint32_t time_stamp = 0;
+    std::uint32_t checksum = 0;
+    std::uint32_t computed_checksum = 0;
+    std::optional<VersionResource> version;  // a Windows module's; none: it has none
+    std::string version_problem;  // why its version resource cannot be read; empty: it can
     Linkage linkage;
     std::vector<GaugeDescription> gauges;
     std::vector<std::string> imports;  // DLL names as the file spells them

@@ -18,6 +18,9 @@ constexpr std::size_t pe_offset_field = 0x3C;
 constexpr std::size_t file_header_size = 24;  // signature and COFF header
 constexpr std::size_t section_header_size = 40;
 constexpr std::size_t pe32_fields_size = 96;  // optional header up to the data directories
+// Fields from the start of the optional header.
+constexpr std::size_t checksum_offset = 64;
+constexpr std::size_t subsystem_offset = 68;
 
 constexpr std::uint16_t machine_i386 = 0x14C;
 constexpr std::uint16_t magic_pe32 = 0x10B;
@@ -64,7 +67,57 @@ char ascii_upper(char16_t c)
     return static_cast<char>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
 }
 
+// The offset of the PE signature, with room after it for the headers up to
+// the data directories.
+std::size_t pe_header(std::span<const unsigned char> file)
+{
+    if (file.size() < dos_header_size || file[0] != 'M' || file[1] != 'Z') {
+        throw ModuleFault("not a Windows DLL (no MZ signature)");
+    }
+    const std::size_t pe = file_u32(file, pe_offset_field);
+    if (pe > file.size() || file.size() - pe < file_header_size + pe32_fields_size) {
+        throw ModuleFault("the PE header lies outside the file");
+    }
+    if (std::memcmp(&file[pe], "PE\0\0", 4) != 0) throw ModuleFault("not a Windows DLL (no PE signature)");
+    return pe;
+}
+
 }  // namespace
+
+std::uint16_t file_u16(std::span<const unsigned char> file, std::size_t at)
+{
+    std::uint16_t value;
+    std::memcpy(&value, &file[at], 2);
+    return value;
+}
+
+std::uint32_t file_u32(std::span<const unsigned char> file, std::size_t at)
+{
+    std::uint32_t value;
+    std::memcpy(&value, &file[at], 4);
+    return value;
+}
+
+std::size_t checksum_field(std::span<const unsigned char> file)
+{
+    const std::size_t optional = pe_header(file) + file_header_size;
+    if (file_u16(file, optional) != magic_pe32) throw ModuleFault("not a PE32 image");
+    return optional + checksum_offset;
+}
+
+std::uint32_t image_checksum(std::span<const unsigned char> file)
+{
+    const std::size_t field = checksum_field(file);
+    auto byte = [&](std::size_t at) -> std::uint32_t {
+        return at < file.size() && (at < field || at >= field + 4) ? file[at] : 0;
+    };
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < file.size(); at += 2) {
+        sum += byte(at) | byte(at + 1) << 8;
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return sum + static_cast<std::uint32_t>(file.size());
+}
 
 void PeImage::refuse(const std::string& reason) const
 {
@@ -96,43 +149,28 @@ PeImage::PeImage(std::span<const unsigned char> file)
 
 void PeImage::read_headers(std::span<const unsigned char> file)
 {
-    auto file_u16 = [&](std::size_t at) {
-        std::uint16_t value;
-        std::memcpy(&value, &file[at], 2);
-        return value;
-    };
-    auto file_u32 = [&](std::size_t at) {
-        std::uint32_t value;
-        std::memcpy(&value, &file[at], 4);
-        return value;
-    };
-
-    if (file.size() < dos_header_size || file[0] != 'M' || file[1] != 'Z') {
-        refuse("not a Windows DLL (no MZ signature)");
-    }
-    const std::size_t pe = file_u32(pe_offset_field);
-    if (pe > file.size() || file.size() - pe < file_header_size + pe32_fields_size) {
-        refuse("the PE header lies outside the file");
-    }
-    if (std::memcmp(&file[pe], "PE\0\0", 4) != 0) refuse("not a Windows DLL (no PE signature)");
-    const std::uint16_t machine = file_u16(pe + 4);
+    const std::size_t pe = pe_header(file);
+    const std::uint16_t machine = file_u16(file, pe + 4);
     if (machine != machine_i386) refuse("built for machine " + hex_address(machine) + ", not i386");
-    const std::uint16_t section_count = file_u16(pe + 6);
-    const std::uint16_t optional_size = file_u16(pe + 20);
-    const std::uint16_t characteristics = file_u16(pe + 22);
+    const std::uint16_t section_count = file_u16(file, pe + 6);
+    time_stamp_ = file_u32(file, pe + 8);
+    const std::uint16_t optional_size = file_u16(file, pe + 20);
+    const std::uint16_t characteristics = file_u16(file, pe + 22);
 
     const std::size_t optional = pe + file_header_size;
-    const std::uint16_t magic = file_u16(optional);
+    const std::uint16_t magic = file_u16(file, optional);
     if (magic == magic_pe32_plus) refuse("a 64-bit (PE32+) image, not PE32");
     if (magic != magic_pe32) refuse("unknown optional header magic " + hex_address(magic));
     if (optional_size < pe32_fields_size) refuse("the optional header is too short");
     if (!(characteristics & file_dll)) refuse("not a DLL (an executable)");
     relocations_stripped_ = characteristics & file_relocations_stripped;
 
-    entry_point_ = file_u32(optional + 16);
-    preferred_base_ = file_u32(optional + 28);
-    const std::uint32_t image_size = file_u32(optional + 56);
-    const std::uint32_t headers_size = file_u32(optional + 60);
+    entry_point_ = file_u32(file, optional + 16);
+    preferred_base_ = file_u32(file, optional + 28);
+    checksum_ = file_u32(file, optional + checksum_offset);
+    subsystem_ = file_u16(file, optional + subsystem_offset);
+    const std::uint32_t image_size = file_u32(file, optional + 56);
+    const std::uint32_t headers_size = file_u32(file, optional + 60);
     if (preferred_base_ % 0x10000 != 0) {
         refuse("image base " + hex_address(preferred_base_) + " is not a multiple of 64 KiB");
     }
@@ -143,12 +181,12 @@ void PeImage::read_headers(std::span<const unsigned char> file)
     pages_ = Pages(image_size);
     image_ = {pages_.data(), pages_.size()};
 
-    const std::size_t directory_count = std::min<std::size_t>(file_u32(optional + 92),
+    const std::size_t directory_count = std::min<std::size_t>(file_u32(file, optional + 92),
                                                               (optional_size - pe32_fields_size) / 8);
     for (std::size_t i = 0; i < directory_count; ++i) {
         const std::size_t entry = optional + pe32_fields_size + 8 * i;
         if (entry + 8 > file.size()) refuse("the data directories are cut short");
-        directories_.push_back({file_u32(entry), file_u32(entry + 4)});
+        directories_.push_back({file_u32(file, entry), file_u32(file, entry + 4)});
     }
     std::memcpy(image_.data(), file.data(), headers_size);
 
@@ -162,12 +200,12 @@ void PeImage::read_headers(std::span<const unsigned char> file)
         const char* raw_name = reinterpret_cast<const char*>(&file[at]);
         ImageSection section = {
             .name = std::string(raw_name, strnlen(raw_name, 8)),
-            .start = file_u32(at + 12),
+            .start = file_u32(file, at + 12),
         };
-        const std::uint32_t virtual_size = file_u32(at + 8);
-        const std::uint32_t raw_size = file_u32(at + 16);
-        const std::uint32_t raw_offset = file_u32(at + 20);
-        const std::uint32_t flags = file_u32(at + 36);
+        const std::uint32_t virtual_size = file_u32(file, at + 8);
+        const std::uint32_t raw_size = file_u32(file, at + 16);
+        const std::uint32_t raw_offset = file_u32(file, at + 20);
+        const std::uint32_t flags = file_u32(file, at + 36);
         section.size = virtual_size != 0 ? virtual_size : raw_size;
         section.executable = flags & (section_code | section_execute);
         section.writable = flags & section_write;

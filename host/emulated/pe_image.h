@@ -4,7 +4,8 @@
 // does: checks its headers, lays its sections out at their relative
 // addresses, and reads its imports, exports, base relocations, thread-local
 // storage directory and resources. Anything that is not such a DLL, or whose
-// tables point outside it, is refused with a one-line reason.
+// tables point outside it, is refused with a one-line reason. Also the
+// file's checksum, as Windows computes it.
 
 #include "host/emulated/pages.h"
 
@@ -60,6 +61,21 @@ struct ImageResource {
     std::uint32_t size;
 };
 
+// A little-endian field of a Windows file's bytes, which the caller has
+// checked lie inside it.
+std::uint16_t file_u16(std::span<const unsigned char> file, std::size_t at);
+std::uint32_t file_u32(std::span<const unsigned char> file, std::size_t at);
+
+// The offset in the file of the optional header's CheckSum field. Throws
+// ModuleFault for a file without a PE32 header.
+std::size_t checksum_field(std::span<const unsigned char> file);
+
+// The file's checksum as Windows' image-checksum routine computes it: the
+// file's little-endian 16-bit words (an odd last byte a word of its own)
+// added with end-around carry, the CheckSum field left out, then the file's
+// length added. Throws ModuleFault as checksum_field does.
+std::uint32_t image_checksum(std::span<const unsigned char> file);
+
 class PeImage {
 public:
     // Throws ModuleFault.
@@ -74,6 +90,9 @@ public:
     Pages take_pages() { return std::move(pages_); }
     const std::vector<ImageSection>& sections() const { return sections_; }
     Rva entry_point() const { return entry_point_; }  // 0: none
+    std::uint16_t subsystem() const { return subsystem_; }  // 2: a GUI program's, 3: a console program's
+    std::uint32_t time_stamp() const { return time_stamp_; }  // the link's, in seconds since 1970; 0: none
+    std::uint32_t checksum() const { return checksum_; }  // as the header holds it; 0: none
     const std::vector<ImportedFunction>& imports() const { return imports_; }
     // The 32-bit fields that hold absolute addresses, to move with the image.
     const std::vector<Rva>& relocations() const { return relocations_; }
@@ -126,6 +145,9 @@ private:
 
     std::uint32_t preferred_base_ = 0;
     Rva entry_point_ = 0;
+    std::uint16_t subsystem_ = 0;
+    std::uint32_t time_stamp_ = 0;
+    std::uint32_t checksum_ = 0;
     bool relocations_stripped_ = false;
     std::vector<DataDirectory> directories_;
     Pages pages_;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,13 @@ TEST_F(EmulatedModule, ResourcesAreTheFilesOwnBytes)
 
     EXPECT_TRUE(brimsett->resource(win32::resource_type_bitmap, 1).empty());
     EXPECT_TRUE(brimsett->resource(win32::resource_type_wave, 11).empty());
+
+    // The version resource is found like any other: its root block's key
+    // follows the block's three 16-bit fields.
+    const std::vector<unsigned char> version = brimsett->resource(win32::resource_type_version, 1);
+    const std::u16string_view root = u"VS_VERSION_INFO";
+    ASSERT_GE(version.size(), 6 + 2 * root.size());
+    EXPECT_EQ(std::memcmp(version.data() + 6, root.data(), 2 * root.size()), 0);
 }
 
 // What our FindResourceA finds through the module handle: the resource in
@@ -205,6 +213,61 @@ TEST_F(EmulatedModule, ResourcesAreFoundThroughTheModuleHandle)
     EXPECT_EQ(click->size, host::load_emulated_module(path)->resource(win32::resource_type_wave, 10).size());
     EXPECT_FALSE(process.find_resource(base, win32::resource_type_wave, 11).has_value());
     EXPECT_FALSE(process.find_resource(0x7C800000, win32::resource_type_wave, 10).has_value());
+}
+
+// --- The file's checksum -------------------------------------------------------------------
+
+// The smallest file with a PE32 header: MZ, the header's offset at 0x3C, the
+// PE signature at 0x40, the optional header's magic at 0x58 and its
+// CheckSum field at 0x98, here holding what is not the checksum.
+std::vector<unsigned char> smallest_pe32_file()
+{
+    std::vector<unsigned char> file(0x100);
+    put_u16(file, 0, 0x5A4D);
+    put_u32(file, 0x3C, 0x40);
+    put_u32(file, 0x40, 0x00004550);
+    put_u16(file, 0x58, 0x010B);
+    put_u32(file, 0x98, 0xFFFFFFFF);
+    return file;
+}
+
+// Worked out by hand from the definition: the 16-bit words 0x5A4D, 0x0040,
+// 0x4550, 0x010B, 0xFFFF and 0xFFFF added with end-around carry, the
+// CheckSum field left out, then the length.
+TEST(ImageChecksum, OfAKnownFile)
+{
+    std::vector<unsigned char> file = smallest_pe32_file();
+    put_u32(file, 0x80, 0xFFFFFFFF);  // two words that carry
+    EXPECT_EQ(host::emulated::checksum_field(file), 0x98u);
+    EXPECT_EQ(host::emulated::image_checksum(file), 0xA0E8u + 0x100u);
+    file.push_back(0x01);  // an odd last byte counts as a word of its own
+    EXPECT_EQ(host::emulated::image_checksum(file), 0xA0E9u + 0x101u);
+    file = smallest_pe32_file();
+    put_u16(file, 0x58, 0x020B);
+    EXPECT_THROW(host::emulated::image_checksum(file), ModuleFault);  // not PE32
+}
+
+// The same sum taken another way: 32-bit words in a 64-bit total, folded
+// to 16 bits at the end.
+std::uint32_t checksum_by_double_words(std::vector<unsigned char> file, std::size_t field)
+{
+    put_u32(file, field, 0);
+    const std::size_t length = file.size();
+    file.resize((length + 3) & ~std::size_t{3});
+    std::uint64_t sum = 0;
+    for (std::size_t at = 0; at < file.size(); at += 4) sum += get_u32(file, at);
+    while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+    return static_cast<std::uint32_t>(sum + length);
+}
+
+// The linker writes the checksum that Windows computes; the runtime reads
+// it from the header.
+TEST_P(LoadedModule, FileCarriesTheChecksumWindowsComputes)
+{
+    const std::vector<unsigned char> file = file_bytes(windows_module(GetParam().name));
+    const std::uint32_t computed = host::emulated::image_checksum(file);
+    EXPECT_EQ(host::emulated::PeImage(file).checksum(), computed);
+    EXPECT_EQ(checksum_by_double_words(file, host::emulated::checksum_field(file)), computed);
 }
 
 // --- Faults in module code ----------------------------------------------------------------
