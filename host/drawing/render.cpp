@@ -348,9 +348,45 @@ void Renderer::draw(cairo_t* cr, const PlacedGauge& gauge)
 
 void Renderer::draw(cairo_t* cr, const Module& module, std::span<const ElementState> elements)
 {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const bool shrinks = matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0 && matrix.yy > 0 &&
+                         (matrix.xx < least_filtered_scale || matrix.yy < least_filtered_scale);
+    shrink_ = shrinks ? std::optional<Scale>({matrix.xx, matrix.yy}) : std::nullopt;
     for (const ElementState& state : elements) {
         if (state.drawn()) draw_element(cr, module, state);
     }
+}
+
+cairo_surface_t* Renderer::shrunk(cairo_surface_t* image, Scale scale)
+{
+    const auto key = std::make_tuple(image, scale.x, scale.y);
+    if (const auto found = shrunk_images_.find(key); found != shrunk_images_.end()) return found->second.get();
+    const int width = std::max(1, static_cast<int>(std::ceil(cairo_image_surface_get_width(image) * scale.x)));
+    const int height = std::max(1, static_cast<int>(std::ceil(cairo_image_surface_get_height(image) * scale.y)));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, scale.x, scale.y);
+    paint_image(cr, image, 0, 0);
+    cairo_destroy(cr);
+    return shrunk_images_.emplace(key, std::move(surface)).first->second.get();
+}
+
+void Renderer::paint(cairo_t* cr, cairo_surface_t* image, double x, double y, Use use)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (shrink_) {
+        image = shrunk(image, *shrink_);
+        cairo_scale(cr, 1 / shrink_->x, 1 / shrink_->y);
+    }
+    if (use == Use::mask) {
+        cairo_mask_surface(cr, image, 0, 0);
+    } else {
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
 }
 
 const TextLayout& Renderer::text_layout(cairo_t* cr, const StringFields& string, const std::string& text)
@@ -404,24 +440,24 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
     std::visit(
         Overloaded{
             [&](const StaticImageShows&) {
-                if (own) paint_image(cr, own, position.x, position.y);
+                if (own) paint(cr, own, position.x, position.y);
             },
             [&](const NeedleShows& needle) {
                 if (!own) return;
                 cairo_translate(cr, position.x, position.y);
                 cairo_rotate(cr, needle.rotation_degrees * pi / 180.0);
-                paint_image(cr, own, -pivot.x, -pivot.y);
+                paint(cr, own, -pivot.x, -pivot.y);
             },
             [&](const StringShows& string) {
                 draw_string(cr, element, state.image_flags, string.text);
             },
             [&](const SliderShows& slider) {
-                if (own) paint_image(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));
+                if (own) paint(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));
             },
             [&](const IconShows& icon) {
                 if (icon.image < 0) return;
                 if (cairo_surface_t* shown = image(module, icon.bitmap_id, transparent)) {
-                    paint_image(cr, shown, position.x, position.y);
+                    paint(cr, shown, position.x, position.y);
                 }
             },
             [&](const MovingImageShows& moving) {
@@ -430,9 +466,9 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
                 const double spare_x = cairo_image_surface_get_width(own) - cairo_image_surface_get_width(window);
                 const double spare_y = cairo_image_surface_get_height(own) - cairo_image_surface_get_height(window);
                 cairo_push_group(cr);
-                paint_image(cr, own, position.x - moving.x_travel * spare_x, position.y - moving.y_travel * spare_y);
+                paint(cr, own, position.x - moving.x_travel * spare_x, position.y - moving.y_travel * spare_y);
                 cairo_pop_group_to_source(cr);
-                cairo_mask_surface(cr, window, position.x, position.y);
+                paint(cr, window, position.x, position.y, Use::mask);
             },
             [&](const SpriteShows& sprite) {
                 cairo_surface_t* window = image(module, element.bitmap_id + 1, true);
@@ -442,10 +478,9 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
                 cairo_translate(cr, pivot.x + held(sprite.shift.x), pivot.y + held(sprite.shift.y));
                 cairo_rotate(cr, -sprite.rotation_degrees * pi / 180.0);
                 cairo_scale(cr, sprite.texture_scale_x, sprite.texture_scale_y);
-                paint_image(cr, own, -cairo_image_surface_get_width(own) / 2.0,
-                            -cairo_image_surface_get_height(own) / 2.0);
+                paint(cr, own, -cairo_image_surface_get_width(own) / 2.0, -cairo_image_surface_get_height(own) / 2.0);
                 cairo_pop_group_to_source(cr);
-                cairo_mask_surface(cr, window, position.x, position.y);
+                paint(cr, window, position.x, position.y, Use::mask);
             },
         },
         state.shows);
