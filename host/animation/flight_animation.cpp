@@ -5,8 +5,6 @@
 #include "host/panel/nearest_names.h"
 
 #include <cmath>
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -221,45 +219,34 @@ AnimationFigures write_flight_video(Panel& panel, Flight flight, const std::file
     const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(frame.surface()), cairo_destroy);
     std::vector<FramedWindow> placed;
     std::size_t drawn = 0;
-    double run_s = 0, draw_s = 0, add_s = 0;
     for (std::size_t index = 0; index < frames; ++index) {
         const double time = std::min(options.from + index * step, to);
-        auto t0 = std::chrono::steady_clock::now();
         live.run(time - live.flight_time());
-        auto t1 = std::chrono::steady_clock::now();
-        run_s += std::chrono::duration<double>(t1 - t0).count();
         log.note(index, index / options.frames_per_second, live.take_log());
-        bool changed = false;
-        auto t2 = std::chrono::steady_clock::now();
-        const auto drawn_boxes = live.draw();
-        draw_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
-        for (const WindowBox& box : drawn_boxes) {
+        std::vector<frame::Box> changed;
+        for (const WindowBox& box : live.draw()) {
             for (const FramedWindow& framed : placed) {
                 if (framed.window != box.window) continue;
                 framing.copy(cr.get(), framed, box.box);
-                changed = true;
+                changed.push_back({framed.x + box.box.x, framed.y + box.box.y, box.box.width, box.box.height});
             }
         }
         const bool rearranged = live.take_windows_changed();
         if (index == 0 || rearranged) {
             placed = framing.arrange();
             framing.compose(cr.get(), placed);
-            changed = true;
+            changed = {{0, 0, framing.size().width, framing.size().height}};
         }
-        if (changed) {
-            cairo_surface_flush(frame.surface());
-            auto t3 = std::chrono::steady_clock::now();
-            video.add(frame);
-            add_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count();
-            ++drawn;
-        } else {
+        if (changed.empty()) {
             video.repeat();
+        } else {
+            cairo_surface_flush(frame.surface());
+            video.add(frame, changed);
+            ++drawn;
         }
         if (progress && !progress(index + 1, frames)) throw PlayError("stopped");
     }
-    auto t4 = std::chrono::steady_clock::now();
     const std::uintmax_t bytes = video.finish();
-    std::fprintf(stderr, "run %.2f draw %.2f add %.2f finish %.2f\n", run_s, draw_s, add_s, std::chrono::duration<double>(std::chrono::steady_clock::now() - t4).count());
     log.keep();
     return {.frames = frames,
             .frames_drawn = drawn,

@@ -4,14 +4,16 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -32,12 +34,13 @@ struct EncoderSetup {
 };
 
 const EncoderSetup encoder_setups[] = {
-    // A panel is mostly still: the fastest presets keep its needles sharp
-    // at a few megabytes for minutes; the index up front lets a browser
-    // start playing before the whole file has come.
+    // A panel is mostly still: a fast preset keeps its needles sharp at
+    // about 10 kB a second (the fastest ones make files three times as
+    // large); the index up front lets a browser start playing before the
+    // whole file has come.
     {.encoder = "libx264",
      .pixels = AV_PIX_FMT_YUV420P,
-     .options = {{"preset", "ultrafast"}, {"crf", "23"}},
+     .options = {{"preset", "veryfast"}, {"crf", "23"}},
      .muxer_options = {{"movflags", "+faststart"}}},
     // Constant quality at libvpx's real-time speed; its default would take
     // many times the flight's duration.
@@ -80,9 +83,36 @@ struct Dictionary {
     ~Dictionary() { av_dict_free(&entries); }
 };
 
-// Frames waiting for the encoder, and pixels that the drawing may fill.
-constexpr std::size_t frame_slots = 3;
-constexpr int repeated = -1;
+constexpr double key_frame_seconds = 10;
+
+// Frames that the encoder may hold while the next is filled.
+constexpr std::size_t pooled_frames = 3;
+
+struct FrameRelease {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+// A frame of the encoder's pixel format, and the rectangles of the
+// pictures handed over since it was last filled.
+struct PooledFrame {
+    std::unique_ptr<AVFrame, FrameRelease> frame;
+    std::vector<frame::Box> stale;
+    int queued = 0;  // times it waits in the queue
+};
+
+// The box grown to edges that converting it can keep to: even rows, as
+// 4:2:0 chroma takes pixels in twos, and columns in runs of 32, as
+// libswscale writes whole runs of pixels and would spill over the pixels
+// to the right (at the frame's right edge, into its rows' padding).
+constexpr int column_run = 32;
+frame::Box converted_box(frame::Box box, frame::Size size)
+{
+    const int x = box.x - box.x % column_run;
+    const int y = box.y - box.y % 2;
+    const int right = std::min(size.width, (box.x + box.width + column_run - 1) / column_run * column_run);
+    const int bottom = std::min(size.height, box.y + box.height + (box.y + box.height) % 2);
+    return {x, y, right - x, bottom - y};
+}
 
 }  // namespace
 
@@ -101,21 +131,21 @@ struct VideoFile::Encoder {
     std::filesystem::path path;
     std::filesystem::path partial;
     frame::Size size;
+    AVPixelFormat pixels = AV_PIX_FMT_NONE;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* converter = nullptr;
+    std::map<std::pair<int, int>, SwsContext*> converters;  // by rectangle size
     std::int64_t next_pts = 0;
+    int last_queued = -1;
     bool finished = false;
 
     // Shared with the encoding thread.
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::vector<std::uint8_t>> slots;
-    std::vector<int> free_slots;
-    std::deque<int> queue;  // slot numbers, or `repeated`
+    std::vector<PooledFrame> pool;
+    std::deque<int> queue;  // pool frames in order, a repeated frame again
     bool ending = false;
     bool abandoned = false;  // unfinished: the frames left are dropped, not encoded
     std::exception_ptr failure;
@@ -129,9 +159,8 @@ struct VideoFile::Encoder {
             queue.clear();
         }
         stop();
-        sws_freeContext(converter);
+        for (const auto& [rectangle, converter] : converters) sws_freeContext(converter);
         av_packet_free(&packet);
-        av_frame_free(&frame);
         avcodec_free_context(&codec);
         if (format) {
             if (format->pb) avio_closep(&format->pb);
@@ -151,35 +180,37 @@ struct VideoFile::Encoder {
     void open(const VideoFormat& video, double frames_per_second)
     {
         const EncoderSetup& setup = setup_of(video.encoder);
+        pixels = setup.pixels;
         const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(video.encoder).c_str());
         if (!encoder) {
             throw VideoError(path.string() + ": this FFmpeg has no " + std::string(video.encoder) + " encoder for " +
                              std::string(video.description) + "s");
         }
+        // The MP4 muxer opens the file again by this name to move its index up front.
         int status = avformat_alloc_output_context2(&format, nullptr, std::string(video.muxer).c_str(),
-                                                    partial.string().c_str());  // the MP4 muxer reopens it to move its index
+                                                    partial.string().c_str());
         if (status < 0) fail("cannot make a " + std::string(video.muxer) + " file", status);
 
         codec = avcodec_alloc_context3(encoder);
         const AVRational rate = av_d2q(frames_per_second, 100000);
         codec->width = size.width;
         codec->height = size.height;
-        codec->pix_fmt = setup.pixels;
+        codec->pix_fmt = pixels;
         codec->framerate = rate;
         codec->time_base = av_inv_q(rate);
         codec->thread_count = 0;  // as many as the machine has
+        // A key frame every ten seconds: a player seeks to one, and each
+        // costs as much as a few hundred frames of moving needles.
+        codec->gop_size = static_cast<int>(std::lround(key_frame_seconds * frames_per_second));
         // Cairo's pixels are sRGB; the conversion below uses BT.709's matrix.
         codec->color_primaries = AVCOL_PRI_BT709;
         codec->color_trc = AVCOL_TRC_IEC61966_2_1;
-        if (setup.pixels == AV_PIX_FMT_YUV420P) {
+        if (pixels == AV_PIX_FMT_YUV420P) {
             codec->colorspace = AVCOL_SPC_BT709;
             codec->color_range = AVCOL_RANGE_MPEG;
         }
         if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         Dictionary options(setup.options);
-        if (const char* experiment = std::getenv("EXPERIMENT_PRESET")) av_dict_set(&options.entries, "preset", experiment, 0);
-        if (const char* experiment = std::getenv("EXPERIMENT_TUNE")) av_dict_set(&options.entries, "tune", experiment, 0);
-        if (const char* experiment = std::getenv("EXPERIMENT_PARAMS")) av_dict_set(&options.entries, "x264-params", experiment, 0);
         status = avcodec_open2(codec, encoder, &options.entries);
         if (status < 0) fail("cannot start the " + std::string(video.encoder) + " encoder", status);
 
@@ -196,37 +227,31 @@ struct VideoFile::Encoder {
         status = avformat_write_header(format, &muxer_options.entries);
         if (status < 0) fail("cannot start the file", status);
 
-        frame = av_frame_alloc();
         packet = av_packet_alloc();
-        frame->format = setup.pixels;
-        frame->width = size.width;
-        frame->height = size.height;
-        frame->color_primaries = codec->color_primaries;
-        frame->color_trc = codec->color_trc;
-        frame->colorspace = codec->colorspace;
-        frame->color_range = codec->color_range;
-        status = av_frame_get_buffer(frame, 0);
-        if (status < 0) fail("cannot make a frame", status);
-        converter = sws_getContext(size.width, size.height, AV_PIX_FMT_BGRA, size.width, size.height, setup.pixels,
-                                   SWS_POINT, nullptr, nullptr, nullptr);
-        if (!converter) throw VideoError(path.string() + ": cannot convert pictures to its pixel format");
-        if (setup.pixels == AV_PIX_FMT_YUV420P) {
-            sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                     sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+        for (std::size_t i = 0; i < pooled_frames; ++i) {
+            PooledFrame& pooled = pool.emplace_back(PooledFrame{.frame = {av_frame_alloc(), {}}, .stale = {}});
+            AVFrame* frame = pooled.frame.get();
+            frame->format = pixels;
+            frame->width = size.width;
+            frame->height = size.height;
+            frame->color_primaries = codec->color_primaries;
+            frame->color_trc = codec->color_trc;
+            frame->colorspace = codec->colorspace;
+            frame->color_range = codec->color_range;
+            status = av_frame_get_buffer(frame, 0);
+            if (status < 0) fail("cannot make a frame", status);
+            pooled.stale.push_back({0, 0, size.width, size.height});
         }
-
-        slots.assign(frame_slots, std::vector<std::uint8_t>(std::size_t(size.width) * size.height * 4));
-        for (int slot = 0; slot < static_cast<int>(frame_slots); ++slot) free_slots.push_back(slot);
         thread = std::thread([this] { run(); });
     }
 
-    // The encoding thread: each queued frame converted and encoded, until
-    // the queue ends; the first failure is kept for the drawing's thread.
+    // The encoding thread: each queued frame encoded, until the queue ends;
+    // the first failure is kept for the drawing's thread.
     void run()
     {
         try {
             for (;;) {
-                int slot;
+                int next;
                 {
                     std::unique_lock lock(mutex);
                     changed.wait(lock, [&] { return !queue.empty() || ending; });
@@ -234,12 +259,15 @@ struct VideoFile::Encoder {
                         if (abandoned) return;
                         break;
                     }
-                    slot = queue.front();
+                    next = queue.front();
                     queue.pop_front();
                 }
-                if (slot != repeated) convert(slot);
+                AVFrame* frame = pool[next].frame.get();
                 frame->pts = next_pts++;
                 encode(frame);
+                const std::lock_guard lock(mutex);
+                --pool[next].queued;
+                changed.notify_all();
             }
             encode(nullptr);
         } catch (...) {
@@ -247,18 +275,6 @@ struct VideoFile::Encoder {
             failure = std::current_exception();
             changed.notify_all();
         }
-    }
-
-    void convert(int slot)
-    {
-        const int status = av_frame_make_writable(frame);
-        if (status < 0) fail("cannot make a frame", status);
-        const std::uint8_t* source[] = {slots[slot].data()};
-        const int stride[] = {size.width * 4};
-        sws_scale(converter, source, stride, 0, size.height, frame->data, frame->linesize);
-        const std::lock_guard lock(mutex);
-        free_slots.push_back(slot);
-        changed.notify_all();
     }
 
     // Sends a frame (none: the end) and writes the packets that come out.
@@ -275,22 +291,67 @@ struct VideoFile::Encoder {
         if (status != AVERROR(EAGAIN) && status != AVERROR_EOF) fail("cannot encode a frame", status);
     }
 
-    // Hands a slot (or a repeat) to the encoding thread.
-    void queue_frame(int slot)
+    SwsContext* converter(int width, int height)
     {
-        const std::lock_guard lock(mutex);
-        queue.push_back(slot);
-        changed.notify_all();
+        SwsContext*& converter = converters[{width, height}];
+        if (converter) return converter;
+        converter = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, pixels, SWS_POINT, nullptr,
+                                   nullptr, nullptr);
+        if (!converter) throw VideoError(path.string() + ": cannot convert pictures to its pixel format");
+        if (pixels == AV_PIX_FMT_YUV420P) {
+            sws_setColorspaceDetails(converter, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                     sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+        }
+        return converter;
     }
 
-    int free_slot()
+    // A rectangle of the picture into the frame, in its pixel format.
+    void convert(const Picture& picture, const frame::Box& box, AVFrame* frame)
     {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return !free_slots.empty() || failure; });
+        const int stride = cairo_image_surface_get_stride(picture.surface());
+        const std::uint8_t* source[] = {cairo_image_surface_get_data(picture.surface()) + box.y * stride + box.x * 4};
+        const int source_stride[] = {stride};
+        std::uint8_t* target[AV_NUM_DATA_POINTERS] = {};
+        const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(pixels);
+        for (int plane = 0; plane < 4 && frame->data[plane]; ++plane) {
+            const bool chroma = plane == 1 || plane == 2;
+            const int x = chroma ? box.x >> layout->log2_chroma_w : box.x;
+            const int y = chroma ? box.y >> layout->log2_chroma_h : box.y;
+            target[plane] = frame->data[plane] + y * frame->linesize[plane] + x * layout->comp[plane].step;
+        }
+        sws_scale(converter(box.width, box.height), source, source_stride, 0, box.height, target, frame->linesize);
+    }
+
+    // A pool frame that the encoder does not hold, brought up to the picture.
+    int fill(const Picture& picture)
+    {
+        int free = -1;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] {
+                for (std::size_t i = 0; i < pool.size() && free < 0; ++i) {
+                    if (pool[i].queued == 0) free = static_cast<int>(i);
+                }
+                return free >= 0 || failure;
+            });
+            if (failure) std::rethrow_exception(failure);
+        }
+        PooledFrame& pooled = pool[free];
+        const int status = av_frame_make_writable(pooled.frame.get());
+        if (status < 0) fail("cannot make a frame", status);
+        for (const frame::Box& box : pooled.stale) convert(picture, box, pooled.frame.get());
+        pooled.stale.clear();
+        return free;
+    }
+
+    void queue_frame(int frame)
+    {
+        const std::lock_guard lock(mutex);
         if (failure) std::rethrow_exception(failure);
-        const int slot = free_slots.back();
-        free_slots.pop_back();
-        return slot;
+        ++pool[frame].queued;
+        queue.push_back(frame);
+        last_queued = frame;
+        changed.notify_all();
     }
 
     void stop()
@@ -322,30 +383,26 @@ VideoFile::VideoFile(const std::filesystem::path& path, frame::Size size, double
 
 VideoFile::~VideoFile() = default;
 
-void VideoFile::add(const Picture& picture)
+void VideoFile::add(const Picture& picture, std::span<const frame::Box> changed)
 {
     Encoder& encoder = *encoder_;
     if (picture.width() != encoder.size.width || picture.height() != encoder.size.height) {
         throw std::invalid_argument("a frame of another size than the video's");
     }
-    const int slot = encoder.free_slot();
     cairo_surface_flush(picture.surface());
-    const std::uint8_t* rows = cairo_image_surface_get_data(picture.surface());
-    const std::size_t stride = cairo_image_surface_get_stride(picture.surface());
-    const std::size_t row_bytes = std::size_t(encoder.size.width) * 4;
-    std::uint8_t* pixels = encoder.slots[slot].data();
-    for (int y = 0; y < encoder.size.height; ++y) std::memcpy(pixels + y * row_bytes, rows + y * stride, row_bytes);
-    encoder.queue_frame(slot);
+    for (PooledFrame& pooled : encoder.pool) {
+        for (const frame::Box& box : changed) {
+            const frame::Box converted = converted_box(box, encoder.size);
+            if (std::ranges::find(pooled.stale, converted) == pooled.stale.end()) pooled.stale.push_back(converted);
+        }
+    }
+    encoder.queue_frame(encoder.fill(picture));
 }
 
 void VideoFile::repeat()
 {
-    Encoder& encoder = *encoder_;
-    {
-        const std::lock_guard lock(encoder.mutex);
-        if (encoder.failure) std::rethrow_exception(encoder.failure);
-    }
-    encoder.queue_frame(repeated);
+    if (encoder_->last_queued < 0) throw std::logic_error("no frame to repeat");
+    encoder_->queue_frame(encoder_->last_queued);
 }
 
 std::uintmax_t VideoFile::finish()

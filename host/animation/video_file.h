@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
@@ -57,10 +58,11 @@ public:
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
-    // The next frame: a copy of the picture, which must be of the file's
-    // size. Waits while the encoder is two frames behind. Throws VideoError
-    // when encoding has failed.
-    void add(const Picture& picture);
+    // The next frame: the picture, which must be of the file's size, where
+    // it changed since the frame before (the first frame takes it whole).
+    // Only those rectangles are converted. Waits while the encoder holds
+    // every frame it was given. Throws VideoError when encoding has failed.
+    void add(const Picture& picture, std::span<const frame::Box> changed);
     // The next frame, the same as the one before.
     void repeat();
     // Encodes what is left, closes the file and gives it its name: its

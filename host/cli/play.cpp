@@ -90,11 +90,12 @@ int play_flight(const PlayRequest& request)
         figures = host::write_flight_video(panel, std::move(flight), request.output, options, std::ref(progress));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s: %zu frames of %d x %d, %.1f s of video, %ju bytes, written in %.1f s (%.1f s of flight a "
-                "second); key events in %s.log %zu drawn\n",
-                std::filesystem::absolute(request.output).string().c_str(), figures.frames, figures.size.width,
+    std::printf("%s: %zu frames (%zu drawn, the rest unchanged) of %d x %d, %.1f s of video, %ju bytes, written in "
+                "%.1f s (%.1f s of flight a second); key events in %s.log\n",
+                std::filesystem::absolute(request.output).string().c_str(), figures.frames, figures.frames_drawn,
+                figures.size.width,
                 figures.size.height, figures.seconds, figures.bytes, seconds, flight_seconds / seconds,
-                request.output.c_str(), figures.frames_drawn);
+                request.output.c_str());
     return 0;
 }
 

@@ -356,6 +356,7 @@ void Renderer::draw(cairo_t* cr, const Module& module, std::span<const ElementSt
     for (const ElementState& state : elements) {
         if (state.drawn()) draw_element(cr, module, state);
     }
+    element_ = nullptr;
 }
 
 cairo_surface_t* Renderer::shrunk(cairo_surface_t* image, Scale scale)
@@ -380,13 +381,81 @@ void Renderer::paint(cairo_t* cr, cairo_surface_t* image, double x, double y, Us
         image = shrunk(image, *shrink_);
         cairo_scale(cr, 1 / shrink_->x, 1 / shrink_->y);
     }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const bool copied = matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 &&
+                        matrix.x0 == std::floor(matrix.x0) && matrix.y0 == std::floor(matrix.y0);
     if (use == Use::mask) {
         cairo_mask_surface(cr, image, 0, 0);
-    } else {
+    } else if (copied || !element_) {
         cairo_set_source_surface(cr, image, 0, 0);
         cairo_paint(cr);
+    } else {
+        // The clip's device pixels: no more of the image is needed.
+        cairo_identity_matrix(cr);
+        double left, top, right, bottom;
+        cairo_clip_extents(cr, &left, &top, &right, &bottom);
+        const frame::Box clip = {static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+                                 static_cast<int>(std::ceil(right) - std::floor(left)),
+                                 static_cast<int>(std::ceil(bottom) - std::floor(top))};
+        if (const Turned* turned = turned_image(image, matrix, clip)) {
+            cairo_set_source_surface(cr, turned->surface.get(), turned->box.x, turned->box.y);
+            cairo_paint(cr);
+        }
     }
     cairo_restore(cr);
+}
+
+// The image as the matrix samples it onto whole device pixels, those
+// within the clip, kept for the element until it is drawn otherwise:
+// compositing that copy costs a fraction of sampling the image again, and
+// gives the same pixels. Null when none of it lies in the clip.
+const Renderer::Turned* Renderer::turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix,
+                                               const frame::Box& clip)
+{
+    // The device pixels that the image's rectangle reaches, one more on
+    // each side for the filter's reach, within the clip.
+    const double width = cairo_image_surface_get_width(image);
+    const double height = cairo_image_surface_get_height(image);
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (const auto& [corner_x, corner_y] : {std::pair{0.0, 0.0}, {width, 0.0}, {0.0, height}, {width, height}}) {
+        double device_x = corner_x, device_y = corner_y;
+        cairo_matrix_transform_point(&matrix, &device_x, &device_y);
+        left = std::min(left, device_x);
+        top = std::min(top, device_y);
+        right = std::max(right, device_x);
+        bottom = std::max(bottom, device_y);
+    }
+    const auto within = [](double value, int low, int high) {
+        return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
+    };
+    const int x = within(std::floor(left) - 1, clip.x, clip.x + clip.width);
+    const int y = within(std::floor(top) - 1, clip.y, clip.y + clip.height);
+    const frame::Box needed = {x, y, within(std::ceil(right) + 1, clip.x, clip.x + clip.width) - x,
+                               within(std::ceil(bottom) + 1, clip.y, clip.y + clip.height) - y};
+    if (needed.width <= 0 || needed.height <= 0) return nullptr;
+
+    Turned& turned = turned_images_[{element_, image}];
+    const cairo_matrix_t& had = turned.matrix;
+    const bool same = had.xx == matrix.xx && had.yx == matrix.yx && had.xy == matrix.xy && had.yy == matrix.yy &&
+                      had.x0 == matrix.x0 && had.y0 == matrix.y0;
+    const frame::Box& box = turned.box;
+    if (turned.surface && same && needed.x >= box.x && needed.y >= box.y &&
+        needed.x + needed.width <= box.x + box.width && needed.y + needed.height <= box.y + box.height) {
+        return &turned;
+    }
+    turned.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, needed.width, needed.height));
+    turned.matrix = matrix;
+    turned.box = needed;
+    cairo_t* cr = cairo_create(turned.surface.get());
+    cairo_matrix_t shifted = matrix;
+    shifted.x0 -= needed.x;
+    shifted.y0 -= needed.y;
+    cairo_set_matrix(cr, &shifted);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return &turned;
 }
 
 const TextLayout& Renderer::text_layout(cairo_t* cr, const StringFields& string, const std::string& text)
@@ -435,6 +504,7 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
     const Point pivot = element.pivot;
     const bool transparent = (state.image_flags & image_black_transparent) != 0;
     cairo_surface_t* own = image(module, element.bitmap_id, transparent);
+    element_ = &state;
 
     cairo_save(cr);
     std::visit(

@@ -140,6 +140,12 @@ private:
     cairo_surface_t* image(const Module& module, std::uint32_t id, bool black_transparent);
     // The image scaled down once, with Cairo's default filter.
     cairo_surface_t* shrunk(cairo_surface_t* image, Scale scale);
+    struct Turned {
+        cairo_matrix_t matrix;  // user to device, as it was sampled
+        frame::Box box;         // the device pixels it holds
+        Surface surface;
+    };
+    const Turned* turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix, const frame::Box& clip);
     // Paints (or masks with) an image at a point of the user space. A
     // drawing that shrinks bitmaps to less than `least_filtered_scale` paints
     // them shrunk once instead, turned or moved from there.
@@ -154,6 +160,8 @@ private:
     std::map<TextKey, TextLayout> text_layouts_;
     std::map<std::tuple<cairo_surface_t*, double, double>, Surface> shrunk_images_;
     std::optional<Scale> shrink_;  // of the drawing under way
+    const ElementState* element_ = nullptr;  // being drawn
+    std::map<std::pair<const ElementState*, cairo_surface_t*>, Turned> turned_images_;
 };
 
 }  // namespace host
