@@ -18,8 +18,9 @@ namespace {
 const std::filesystem::path source = GAUGE_SOURCE_DIR;
 const std::string sample_panel = (source / "examples" / "panel.cfg").string();
 
-// Two seconds: the airspeed climbs, the avionics switch is worked at 1 s.
-constexpr std::string_view short_flight = "time,61 indicated airspeed,events\n"
+// Two seconds: the aircraft turns (the compass window's card turns with
+// it), the avionics switch is worked at 1 s.
+constexpr std::string_view short_flight = "time,83 magnetic compass heading,events\n"
                                           "0,0,\n"
                                           "1,40,66293\n"
                                           "2,80,\n";
@@ -163,7 +164,7 @@ TEST_P(PlayCommand, WritesEachFormatThatReadsBackAsPlayed)
         EXPECT_EQ(facts.height, 140);
         if (format.extension == ".webp") {
             EXPECT_LE(facts.frames, format.frames);
-            EXPECT_GE(facts.frames, 2);  // the compass turns as the airspeed climbs
+            EXPECT_GE(facts.frames, 2);  // the compass turns
         } else {
             EXPECT_EQ(facts.frames, format.frames);
         }
@@ -249,7 +250,7 @@ TEST_P(PlayCommand, ShowsProgressOnlyOnATerminal)
     EXPECT_EQ(piped.output.find("frames/s"), std::string::npos) << piped.output;
     EXPECT_EQ(piped.output.find('\r'), std::string::npos);
 
-    // util-linux's script runs it on a pseudo-terminal of its own.
+    // util-linux's script (Debian's essential bsdutils) runs it on a pseudo-terminal of its own.
     const std::filesystem::path program =
         std::filesystem::path(host::module_beside_program("gaugehost")).parent_path() / "gaugehost";
     const std::string command = "script -qec \"" + program.string() + " play " + sample_panel + " '" +

@@ -194,6 +194,10 @@ std::string seconds_text(double seconds)
 AnimationFigures write_flight_video(Panel& panel, Flight flight, const std::filesystem::path& output,
                                     const PlayOptions& options, const PlayProgress& progress)
 {
+    if (!(std::isfinite(options.frames_per_second) && options.frames_per_second > 0 && std::isfinite(options.speed) &&
+          options.speed > 0)) {
+        throw PlayError("frames a second and the speed are numbers above 0");
+    }
     const double duration = flight.duration();
     const double to = std::min(options.to.value_or(duration), duration);
     if (!(options.from >= 0 && options.from <= to)) {

@@ -390,31 +390,32 @@ void Renderer::paint(cairo_t* cr, cairo_surface_t* image, double x, double y, Us
     } else if (copied || !element_) {
         cairo_set_source_surface(cr, image, 0, 0);
         cairo_paint(cr);
-    } else {
-        // The clip's device pixels: no more of the image is needed.
+    } else if (const Turned* turned = turned_image(image, matrix)) {
         cairo_identity_matrix(cr);
-        double left, top, right, bottom;
-        cairo_clip_extents(cr, &left, &top, &right, &bottom);
-        const frame::Box clip = {static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
-                                 static_cast<int>(std::ceil(right) - std::floor(left)),
-                                 static_cast<int>(std::ceil(bottom) - std::floor(top))};
-        if (const Turned* turned = turned_image(image, matrix, clip)) {
-            cairo_set_source_surface(cr, turned->surface.get(), turned->box.x, turned->box.y);
-            cairo_paint(cr);
-        }
+        cairo_set_source_surface(cr, turned->surface.get(), turned->box.x, turned->box.y);
+        cairo_paint(cr);
+    } else {
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
     }
     cairo_restore(cr);
 }
 
-// The image as the matrix samples it onto whole device pixels, those
-// within the clip, kept for the element until it is drawn otherwise:
-// compositing that copy costs a fraction of sampling the image again, and
-// gives the same pixels. Null when none of it lies in the clip.
-const Renderer::Turned* Renderer::turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix,
-                                               const frame::Box& clip)
+// The image as the matrix samples it onto whole device pixels, kept for
+// the element until it is drawn otherwise: compositing that copy costs a
+// fraction of sampling the image again, and gives the same pixels. Null
+// for an image turned or stretched beyond `largest_turned_pixels`, which is
+// drawn directly.
+const Renderer::Turned* Renderer::turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix)
 {
-    // The device pixels that the image's rectangle reaches, one more on
-    // each side for the filter's reach, within the clip.
+    Turned& turned = turned_images_[{element_, image}];
+    const cairo_matrix_t& had = turned.matrix;
+    if (turned.surface && had.xx == matrix.xx && had.yx == matrix.yx && had.xy == matrix.xy &&
+        had.yy == matrix.yy && had.x0 == matrix.x0 && had.y0 == matrix.y0) {
+        return &turned;
+    }
+    // The device pixels that the image's rectangle reaches, and one more on
+    // each side for the filter's reach.
     const double width = cairo_image_surface_get_width(image);
     const double height = cairo_image_surface_get_height(image);
     double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
@@ -426,31 +427,21 @@ const Renderer::Turned* Renderer::turned_image(cairo_surface_t* image, const cai
         right = std::max(right, device_x);
         bottom = std::max(bottom, device_y);
     }
-    const auto within = [](double value, int low, int high) {
-        return static_cast<int>(std::clamp(value, static_cast<double>(low), static_cast<double>(high)));
-    };
-    const int x = within(std::floor(left) - 1, clip.x, clip.x + clip.width);
-    const int y = within(std::floor(top) - 1, clip.y, clip.y + clip.height);
-    const frame::Box needed = {x, y, within(std::ceil(right) + 1, clip.x, clip.x + clip.width) - x,
-                               within(std::ceil(bottom) + 1, clip.y, clip.y + clip.height) - y};
-    if (needed.width <= 0 || needed.height <= 0) return nullptr;
-
-    Turned& turned = turned_images_[{element_, image}];
-    const cairo_matrix_t& had = turned.matrix;
-    const bool same = had.xx == matrix.xx && had.yx == matrix.yx && had.xy == matrix.xy && had.yy == matrix.yy &&
-                      had.x0 == matrix.x0 && had.y0 == matrix.y0;
-    const frame::Box& box = turned.box;
-    if (turned.surface && same && needed.x >= box.x && needed.y >= box.y &&
-        needed.x + needed.width <= box.x + box.width && needed.y + needed.height <= box.y + box.height) {
-        return &turned;
+    const double far_side = largest_side * 4.0;
+    if (!(left > -far_side && top > -far_side && right < far_side && bottom < far_side) ||
+        (right - left + 3) * (bottom - top + 3) > largest_turned_pixels) {
+        turned.surface.reset();
+        return nullptr;
     }
-    turned.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, needed.width, needed.height));
+    const int x = static_cast<int>(std::floor(left)) - 1;
+    const int y = static_cast<int>(std::floor(top)) - 1;
+    turned.box = {x, y, static_cast<int>(std::ceil(right)) + 1 - x, static_cast<int>(std::ceil(bottom)) + 1 - y};
     turned.matrix = matrix;
-    turned.box = needed;
+    turned.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, turned.box.width, turned.box.height));
     cairo_t* cr = cairo_create(turned.surface.get());
     cairo_matrix_t shifted = matrix;
-    shifted.x0 -= needed.x;
-    shifted.y0 -= needed.y;
+    shifted.x0 -= x;
+    shifted.y0 -= y;
     cairo_set_matrix(cr, &shifted);
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_paint(cr);

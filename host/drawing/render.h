@@ -145,7 +145,10 @@ private:
         frame::Box box;         // the device pixels it holds
         Surface surface;
     };
-    const Turned* turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix, const frame::Box& clip);
+    // A turned image kept larger than a square of 1024 pixels a side would
+    // cost more memory than it saves time.
+    static constexpr double largest_turned_pixels = 1024.0 * 1024.0;
+    const Turned* turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix);
     // Paints (or masks with) an image at a point of the user space. A
     // drawing that shrinks bitmaps to less than `least_filtered_scale` paints
     // them shrunk once instead, turned or moved from there.
