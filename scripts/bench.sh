@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target host_benchmarks emulated_benchmarks callback_instructions gaugeart >/dev/null
+cmake --build build/release --target host_benchmarks emulated_benchmarks callback_instructions gaugeart gaugehost >/dev/null
 # The .gau files, their art painted by the native build's gaugeart when there is one.
 art=build/native
 [ -x build/native/bin/gaugeart ] || art=build/release
@@ -64,3 +64,19 @@ row "module instructions in one frame, all gauges" "$total" ""
 while read -r name count; do
   row "module instructions in one frame, $name" "$count" ""
 done < "$out/gauges.txt"
+
+# gaugehost play on the .gau files, as a panel author runs it: a minute of
+# the sample flight (its climbing turn) in each format, then the whole
+# flight to MP4. Its summary line gives the frames, the bytes and the time.
+played() {
+  build/release/bin/gaugehost play examples/panel.cfg examples/flights/sample.csv "$@" |
+    sed -E 's/.*: ([0-9]+) frames .* ([0-9]+) bytes, written in ([0-9.]+) s \(([0-9.]+) s of flight a second\).*/\1 \2 \3 \4/'
+}
+for format in mp4 webm webp; do
+  read -r frames bytes seconds pace < <(played --from 100 --to 160 --output "$out/minute.$format")
+  row "play, a minute of flight to .$format: frames a second" "$(awk -v f="$frames" -v s="$seconds" 'BEGIN { printf "%.0f", f / s }')" ""
+done
+read -r frames bytes seconds pace < <(played --output "$out/sample.mp4")
+row "play, the sample flight to .mp4: frames, bytes" "$frames, $bytes" "8 MB"
+row "play, the sample flight to .mp4: seconds" "$seconds s" "42 s"
+row "play, the sample flight to .mp4: flight time / playing time" "$pace" "10"

@@ -14,7 +14,9 @@ packages=(
   libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
   libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
-  libwebp-dev  # gaugehost play's animations
+  libwebp-dev  # gaugehost play's animated WebP pictures
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev  # gaugehost play's videos (H.264 through libx264, VP9 through libvpx)
+  ffmpeg  # the tests read the written videos back with ffprobe
   chromium  # the browser tests
   graphviz  # scripts/docs.sh draws the host's rooms
   git zip unzip cmark-gfm  # scripts/release.sh: the commit's files, the archive, the parameter reference in HTML

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeTime", "time,61\n-1,0\n", "f.csv:2:1: the time is seconds from 0, not \"-1\""},
         BadCase{"TimeWithAUnit", "time,61\n1s,0\n", "f.csv:2:1: the time is seconds from 0, not \"1s\""},
         BadCase{"TimeGoesBack", "time,61\n2,0\n1,0\n", "f.csv:3:1: the time 1 is earlier than the row before"},
+        BadCase{"TimeNotANumber", "time,61\n0,0\nnan,0\n", "f.csv:3:1: the time is seconds from 0, not \"nan\""},
+        BadCase{"TimeEndless", "time,61\n0,0\ninf,0\n", "f.csv:3:1: the time is seconds from 0, not \"inf\""},
         BadCase{"EventNotANumber", "time,events\n0,66293 on\n",
                 "f.csv:2:2: \"on\" is no key event: EVENT or EVENT=VALUE, whole numbers"},
         BadCase{"EventZero", "time,events\n0,0\n", "f.csv:2:2: \"0\" is no key event: EVENT or EVENT=VALUE, whole numbers"},
@@ -98,6 +100,24 @@ TEST(FlightFile, MissingOrTooLargeIsRefused)
         EXPECT_EQ(std::string(error.what()), large.string() + ": larger than a flight recording may be (64 MiB)");
     }
     std::filesystem::remove(large);
+}
+
+// A recording of a million rows, a few seconds apart each (17 MB), reads
+// whole and quickly: the reader keeps no more than its samples.
+TEST(FlightFile, AMillionRowsAreRead)
+{
+    constexpr int rows = 1'000'000;
+    std::string text = "time,61,84\n";
+    text.reserve(std::size_t(rows) * 18);
+    for (int row = 0; row < rows; ++row) {
+        text += std::to_string(row * 3) + "," + std::to_string(row % 200) + ".5," + std::to_string(row % 360) + "\n";
+    }
+    const Flight flight = Flight::parse(text, "long.csv");
+    EXPECT_EQ(flight.rows(), std::size_t(rows));
+    EXPECT_EQ(flight.duration(), (rows - 1) * 3.0);
+    host::VariableStore variables;
+    flight.set_values(variables, 1.5);
+    EXPECT_EQ(variables.number(61), 1.0);
 }
 
 // --- Values between samples ---------------------------------------------------------------

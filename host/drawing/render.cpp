@@ -348,9 +348,105 @@ void Renderer::draw(cairo_t* cr, const PlacedGauge& gauge)
 
 void Renderer::draw(cairo_t* cr, const Module& module, std::span<const ElementState> elements)
 {
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const bool shrinks = matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0 && matrix.yy > 0 &&
+                         (matrix.xx < least_filtered_scale || matrix.yy < least_filtered_scale);
+    shrink_ = shrinks ? std::optional<Scale>({matrix.xx, matrix.yy}) : std::nullopt;
     for (const ElementState& state : elements) {
         if (state.drawn()) draw_element(cr, module, state);
     }
+    element_ = nullptr;
+}
+
+cairo_surface_t* Renderer::shrunk(cairo_surface_t* image, Scale scale)
+{
+    const auto key = std::make_tuple(image, scale.x, scale.y);
+    if (const auto found = shrunk_images_.find(key); found != shrunk_images_.end()) return found->second.get();
+    const int width = std::max(1, static_cast<int>(std::ceil(cairo_image_surface_get_width(image) * scale.x)));
+    const int height = std::max(1, static_cast<int>(std::ceil(cairo_image_surface_get_height(image) * scale.y)));
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_scale(cr, scale.x, scale.y);
+    paint_image(cr, image, 0, 0);
+    cairo_destroy(cr);
+    return shrunk_images_.emplace(key, std::move(surface)).first->second.get();
+}
+
+void Renderer::paint(cairo_t* cr, cairo_surface_t* image, double x, double y, Use use)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (shrink_) {
+        image = shrunk(image, *shrink_);
+        cairo_scale(cr, 1 / shrink_->x, 1 / shrink_->y);
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const bool copied = matrix.xx == 1 && matrix.yy == 1 && matrix.xy == 0 && matrix.yx == 0 &&
+                        matrix.x0 == std::floor(matrix.x0) && matrix.y0 == std::floor(matrix.y0);
+    if (use == Use::mask) {
+        cairo_mask_surface(cr, image, 0, 0);
+    } else if (copied || !element_) {
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+    } else if (const Turned* turned = turned_image(image, matrix)) {
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, turned->surface.get(), turned->box.x, turned->box.y);
+        cairo_paint(cr);
+    } else {
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+// The image as the matrix samples it onto whole device pixels, kept for
+// the element until it is drawn otherwise: compositing that copy costs a
+// fraction of sampling the image again, and gives the same pixels. Null
+// for an image turned or stretched beyond `largest_turned_pixels`, which is
+// drawn directly.
+const Renderer::Turned* Renderer::turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix)
+{
+    Turned& turned = turned_images_[{element_, image}];
+    const cairo_matrix_t& had = turned.matrix;
+    if (turned.surface && had.xx == matrix.xx && had.yx == matrix.yx && had.xy == matrix.xy &&
+        had.yy == matrix.yy && had.x0 == matrix.x0 && had.y0 == matrix.y0) {
+        return &turned;
+    }
+    // The device pixels that the image's rectangle reaches, and one more on
+    // each side for the filter's reach.
+    const double width = cairo_image_surface_get_width(image);
+    const double height = cairo_image_surface_get_height(image);
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (const auto& [corner_x, corner_y] : {std::pair{0.0, 0.0}, {width, 0.0}, {0.0, height}, {width, height}}) {
+        double device_x = corner_x, device_y = corner_y;
+        cairo_matrix_transform_point(&matrix, &device_x, &device_y);
+        left = std::min(left, device_x);
+        top = std::min(top, device_y);
+        right = std::max(right, device_x);
+        bottom = std::max(bottom, device_y);
+    }
+    const double far_side = largest_side * 4.0;
+    if (!(left > -far_side && top > -far_side && right < far_side && bottom < far_side) ||
+        (right - left + 3) * (bottom - top + 3) > largest_turned_pixels) {
+        turned.surface.reset();
+        return nullptr;
+    }
+    const int x = static_cast<int>(std::floor(left)) - 1;
+    const int y = static_cast<int>(std::floor(top)) - 1;
+    turned.box = {x, y, static_cast<int>(std::ceil(right)) + 1 - x, static_cast<int>(std::ceil(bottom)) + 1 - y};
+    turned.matrix = matrix;
+    turned.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, turned.box.width, turned.box.height));
+    cairo_t* cr = cairo_create(turned.surface.get());
+    cairo_matrix_t shifted = matrix;
+    shifted.x0 -= x;
+    shifted.y0 -= y;
+    cairo_set_matrix(cr, &shifted);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return &turned;
 }
 
 const TextLayout& Renderer::text_layout(cairo_t* cr, const StringFields& string, const std::string& text)
@@ -399,29 +495,30 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
     const Point pivot = element.pivot;
     const bool transparent = (state.image_flags & image_black_transparent) != 0;
     cairo_surface_t* own = image(module, element.bitmap_id, transparent);
+    element_ = &state;
 
     cairo_save(cr);
     std::visit(
         Overloaded{
             [&](const StaticImageShows&) {
-                if (own) paint_image(cr, own, position.x, position.y);
+                if (own) paint(cr, own, position.x, position.y);
             },
             [&](const NeedleShows& needle) {
                 if (!own) return;
                 cairo_translate(cr, position.x, position.y);
                 cairo_rotate(cr, needle.rotation_degrees * pi / 180.0);
-                paint_image(cr, own, -pivot.x, -pivot.y);
+                paint(cr, own, -pivot.x, -pivot.y);
             },
             [&](const StringShows& string) {
                 draw_string(cr, element, state.image_flags, string.text);
             },
             [&](const SliderShows& slider) {
-                if (own) paint_image(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));
+                if (own) paint(cr, own, position.x + held(slider.offset.x), position.y + held(slider.offset.y));
             },
             [&](const IconShows& icon) {
                 if (icon.image < 0) return;
                 if (cairo_surface_t* shown = image(module, icon.bitmap_id, transparent)) {
-                    paint_image(cr, shown, position.x, position.y);
+                    paint(cr, shown, position.x, position.y);
                 }
             },
             [&](const MovingImageShows& moving) {
@@ -430,9 +527,9 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
                 const double spare_x = cairo_image_surface_get_width(own) - cairo_image_surface_get_width(window);
                 const double spare_y = cairo_image_surface_get_height(own) - cairo_image_surface_get_height(window);
                 cairo_push_group(cr);
-                paint_image(cr, own, position.x - moving.x_travel * spare_x, position.y - moving.y_travel * spare_y);
+                paint(cr, own, position.x - moving.x_travel * spare_x, position.y - moving.y_travel * spare_y);
                 cairo_pop_group_to_source(cr);
-                cairo_mask_surface(cr, window, position.x, position.y);
+                paint(cr, window, position.x, position.y, Use::mask);
             },
             [&](const SpriteShows& sprite) {
                 cairo_surface_t* window = image(module, element.bitmap_id + 1, true);
@@ -442,10 +539,9 @@ void Renderer::draw_element(cairo_t* cr, const Module& module, const ElementStat
                 cairo_translate(cr, pivot.x + held(sprite.shift.x), pivot.y + held(sprite.shift.y));
                 cairo_rotate(cr, -sprite.rotation_degrees * pi / 180.0);
                 cairo_scale(cr, sprite.texture_scale_x, sprite.texture_scale_y);
-                paint_image(cr, own, -cairo_image_surface_get_width(own) / 2.0,
-                            -cairo_image_surface_get_height(own) / 2.0);
+                paint(cr, own, -cairo_image_surface_get_width(own) / 2.0, -cairo_image_surface_get_height(own) / 2.0);
                 cairo_pop_group_to_source(cr);
-                cairo_mask_surface(cr, window, position.x, position.y);
+                paint(cr, window, position.x, position.y, Use::mask);
             },
         },
         state.shows);

@@ -127,8 +127,32 @@ private:
     // which sets the fonts' metrics.
     using TextKey = std::tuple<std::string, std::uint32_t, int, int, std::string, double, double, double, double>;
 
+    // Below this scale Cairo filters a bitmap through a convolution, many
+    // times slower than when it turns one at its own size.
+    static constexpr double least_filtered_scale = 0.75;
+    struct Scale {
+        double x;
+        double y;
+    };
+    enum class Use { source, mask };
+
     // The bitmap as a Cairo image, decoded once; null when the module lacks it.
     cairo_surface_t* image(const Module& module, std::uint32_t id, bool black_transparent);
+    // The image scaled down once, with Cairo's default filter.
+    cairo_surface_t* shrunk(cairo_surface_t* image, Scale scale);
+    struct Turned {
+        cairo_matrix_t matrix;  // user to device, as it was sampled
+        frame::Box box;         // the device pixels it holds
+        Surface surface;
+    };
+    // A turned image kept larger than a square of 1024 pixels a side would
+    // cost more memory than it saves time.
+    static constexpr double largest_turned_pixels = 1024.0 * 1024.0;
+    const Turned* turned_image(cairo_surface_t* image, const cairo_matrix_t& matrix);
+    // Paints (or masks with) an image at a point of the user space. A
+    // drawing that shrinks bitmaps to less than `least_filtered_scale` paints
+    // them shrunk once instead, turned or moved from there.
+    void paint(cairo_t* cr, cairo_surface_t* image, double x, double y, Use use = Use::source);
     void draw_element(cairo_t* cr, const Module& module, const ElementState& state);
     void draw_string(cairo_t* cr, const Element& element, std::uint32_t flags, const std::string& text);
     // Worked out once per font, box, text and scale.
@@ -137,6 +161,10 @@ private:
     BitmapLoader loader_;
     std::map<std::tuple<const Module*, std::uint32_t, bool>, Surface> images_;
     std::map<TextKey, TextLayout> text_layouts_;
+    std::map<std::tuple<cairo_surface_t*, double, double>, Surface> shrunk_images_;
+    std::optional<Scale> shrink_;  // of the drawing under way
+    const ElementState* element_ = nullptr;  // being drawn
+    std::map<std::pair<const ElementState*, cairo_surface_t*>, Turned> turned_images_;
 };
 
 }  // namespace host

@@ -49,23 +49,36 @@ LivePanel::LivePanel(Panel& panel) : panel_(panel)
 
 std::vector<PictureChange> LivePanel::frame(double seconds)
 {
+    run(seconds);
+    std::vector<PictureChange> changes;
+    for (const WindowBox& changed : draw()) {
+        changes.push_back({changed.window, changed.box, pictures_[changed.window]->picture().png(changed.box)});
+    }
+    return changes;
+}
+
+void LivePanel::run(double seconds)
+{
     if (playing_) run_flight(seconds);
     panel_.run_frame();
     note_calls();
-    std::vector<PictureChange> changes;
     for (std::size_t index = 0; index < pictures_.size(); ++index) {
         const bool shown = panel_.windows()[index].shown;
-        if (shown != shown_[index]) {
-            shown_[index] = shown;
-            windows_changed_ = true;
-            log_.push_back({"window", panel_.windows()[index].name() + (shown ? " opens" : " closes")});
-        }
-        if (!pictures_[index] || !shown) continue;
-        PanelWindow& picture = *pictures_[index];
-        const std::vector<frame::Box> boxes = picture.update();
-        for (const frame::Box& box : boxes) changes.push_back({index, box, picture.picture().png(box)});
+        if (shown == shown_[index]) continue;
+        shown_[index] = shown;
+        windows_changed_ = true;
+        log_.push_back({"window", panel_.windows()[index].name() + (shown ? " opens" : " closes")});
     }
-    return changes;
+}
+
+std::vector<WindowBox> LivePanel::draw()
+{
+    std::vector<WindowBox> changed;
+    for (std::size_t index = 0; index < pictures_.size(); ++index) {
+        if (!pictures_[index] || !shown_[index]) continue;
+        for (const frame::Box& box : pictures_[index]->update()) changed.push_back({index, box});
+    }
+    return changed;
 }
 
 std::vector<PictureChange> LivePanel::whole_windows()

@@ -33,6 +33,12 @@ struct PictureChange {
     std::string png;
 };
 
+// A rectangle of a shown window that a frame redrew, in its pixels.
+struct WindowBox {
+    std::size_t window;  // index into the panel's windows
+    frame::Box box;
+};
+
 struct LogEntry {
     std::string kind;  // "key", "window", "sound", "file"
     std::string text;
@@ -57,6 +63,11 @@ public:
     // the rectangles of shown windows that changed, and whole windows that
     // opened.
     std::vector<PictureChange> frame(double seconds);
+    // The same frame in two halves, for a viewer that takes pixels rather
+    // than PNG pictures: the gauges run, then the shown windows' pictures
+    // are brought up to them (the rectangles redrawn).
+    void run(double seconds);
+    std::vector<WindowBox> draw();
     // Every shown window whole, for a viewer that just came.
     std::vector<PictureChange> whole_windows();
     // A window's picture as the last frame left it; null for one that
