@@ -14,6 +14,7 @@ packages=(
   libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
   libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
+  libasio-dev libpugixml-dev  # the link with FlightGear: its UDP packets, its protocol file
   libwebp-dev  # gaugehost play's animations
   chromium  # the browser tests
   graphviz  # scripts/docs.sh draws the host's rooms
