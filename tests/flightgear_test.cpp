@@ -5,6 +5,7 @@
 // property server, and the protocol file that FlightGear reads, which is
 // what the table writes.
 
+#include "host/core/module_loader.h"
 #include "host/flightgear/flight_recorder.h"
 #include "host/flightgear/properties.h"
 #include "host/live/live_panel.h"
@@ -14,8 +15,10 @@
 #include "tests/host_test.h"
 
 #include <asio.hpp>
+#include <signal.h>
 
 #include <sstream>
+#include <thread>
 #include <variant>
 
 namespace {
@@ -140,14 +143,21 @@ TEST(FlightGearProperties, TheProtocolFileIsWhatTheTableWrites)
         << "write it again: build/native/bin/flightgear_protocol > examples/flightgear/gaugehost.xml";
 }
 
+// And the user's page says so, token by token.
 TEST(FlightGearProperties, EveryTokenIsFedOrSaysWhyNot)
 {
+    const std::string page = file_text(source / "docs/flightgear.md");
     std::set<std::uint32_t> unfed;
     for (const host::UnfedToken& token : host::unfed_tokens()) {
         EXPECT_TRUE(unfed.insert(token.token).second) << token.token;
         EXPECT_EQ(host::row_of_token(token.token), nullptr) << token.token << " is fed and unfed";
-        EXPECT_FALSE(token.why.empty());
+        const std::string row = "| " + std::to_string(token.token) + " " +
+                                std::string(host::gauge_tokens().at(token.token).name) + " | " + std::string(token.why) + " |";
+        EXPECT_NE(page.find(row), std::string::npos) << "docs/flightgear.md lacks: " << row;
     }
+    const std::string count = std::to_string(host::fed_tokens().size()) + " of the " +
+                              std::to_string(host::gauge_tokens().all().size()) + " tokens";
+    EXPECT_NE(page.find(count), std::string::npos) << count;
     for (const host::Token& token : host::gauge_tokens().all()) {
         EXPECT_TRUE(host::row_of_token(token.number) || unfed.count(token.number)) << host::describe(token);
     }
@@ -463,6 +473,115 @@ TEST(FlightGearRecorder, WritesARecordingThatPlaysTheCapturedValues)
             EXPECT_EQ(*value, recorded) << host::describe(*token);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// --- The example flight --------------------------------------------------------------------
+
+class ExampleFlightFixture : public HostTest {
+protected:
+    host::Panel panel{host::read_panel_configuration(sample),
+                      {.native = backend() == Backend::native, .folder = ::testing::TempDir()}};
+};
+using ExampleFlight = OnBoth<ExampleFlightFixture>;
+ON_BOTH_BACKENDS(ExampleFlight);
+
+// The c172p flight recorded from FlightGear reads, plays to its end, and
+// holds the avionics switch that a click turned off during it.
+TEST_P(ExampleFlight, ReadsAndPlaysToItsEnd)
+{
+    const host::Flight flight = host::Flight::read_file(source / "examples/flights/c172p.csv");
+    EXPECT_GT(flight.duration(), 180);
+    EXPECT_EQ(flight.tokens().size(), host::gauge_tokens().all().size());
+    host::LivePanel played(panel);
+    played.play(flight);
+    EXPECT_EQ(panel.host().variables().number(740), 1);
+    while (played.playing()) played.frame(10);
+    EXPECT_DOUBLE_EQ(played.flight_time(), flight.duration());
+    EXPECT_EQ(panel.host().variables().number(740), 0);
+    host::VariableStore last;
+    flight.set_values(last, flight.duration());
+    EXPECT_EQ(panel.host().variables().number(61), last.number(61));
+}
+
+// --- The command line ----------------------------------------------------------------------
+
+// gaugehost run in the background with its output read line by line.
+class Running {
+public:
+    explicit Running(const std::string& arguments)
+    {
+        const std::filesystem::path program =
+            std::filesystem::path(host::module_beside_program("gaugehost")).parent_path() / "gaugehost";
+        pipe = popen(("echo $$; exec " + program.string() + " " + arguments + " 2>&1").c_str(), "r");
+        pid = std::stoi(line());
+    }
+    ~Running()
+    {
+        if (pipe) pclose(pipe);
+    }
+
+    // The next line; empty at the end.
+    std::string line()
+    {
+        char text[4096];
+        return pipe && std::fgets(text, sizeof text, pipe) ? text : "";
+    }
+
+    int pid;
+
+private:
+    FILE* pipe;
+};
+
+// A UDP port that nothing listens on, as far as one can know.
+int free_port()
+{
+    asio::io_context io;
+    udp::socket socket(io, udp::endpoint(asio::ip::address_v4::loopback(), 0));
+    return socket.local_endpoint().port();
+}
+
+TEST(FlightGearCommandLine, RecordWritesEveryPacketUntilItIsStopped)
+{
+    const std::filesystem::path output = std::filesystem::path(::testing::TempDir()) / "recorded.csv";
+    const int port = free_port();
+    Running record("record --flightgear " + std::to_string(port) + " --output " + output.string());
+    EXPECT_EQ(record.line(), "gaugehost: recording FlightGear's packets from UDP port " + std::to_string(port) + " into " +
+                                 output.string() + " until Ctrl-C\n");
+    FakeFlightGear flightgear;
+    const std::vector<std::string> packets = captured_packets();
+    for (const std::string& packet : packets) flightgear.send(packet, port);
+    flightgear.send("1,2\n", port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(record.pid, SIGTERM);
+    std::string said;
+    for (std::string line; !(line = record.line()).empty();) said += line;
+    EXPECT_NE(said.find("gaugehost: skipped 2 fields, not 59; 1 skipped in all\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(output.string() + ": 150 rows, 40.6 s of flight; 1 packets skipped\n"), std::string::npos) << said;
+    EXPECT_EQ(host::Flight::read_file(output).rows(), packets.size());
+}
+
+TEST(FlightGearCommandLine, PanelDrawsFlightGearsStateOnceAPacketComes)
+{
+    const std::filesystem::path output = std::filesystem::path(::testing::TempDir()) / "flightgear-panel";
+    const int port = free_port();
+    Running panel("panel " + sample.string() + " --flightgear " + std::to_string(port) + " --output " + output.string() +
+                  " --folder " + ::testing::TempDir());
+    FakeFlightGear flightgear;
+    std::thread sender([&] {
+        for (int time = 0; time < 300 && !std::filesystem::exists(output / "Main panel.png"); ++time) {
+            flightgear.send(captured_packets().back(), port);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::string said;
+    for (std::string line; !(line = panel.line()).empty();) said += line;
+    sender.join();
+    EXPECT_NE(said.find((output / "Main panel.png").string()), std::string::npos) << said;
 }
 
 }  // namespace
