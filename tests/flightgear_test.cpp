@@ -176,7 +176,7 @@ const BadPacket bad_packets[] = {
     {"Empty", [](auto) { return std::string(); }, "1 field, not 59"},
     {"Short", [](auto f) { f.pop_back(); return packet_from(f); }, "58 fields, not 59"},
     {"Long", [](auto f) { f.push_back("1"); return packet_from(f); }, "60 fields, not 59"},
-    {"OverLong", [](auto) { return std::string(5000, '1'); }, "a packet of 5000 bytes, longer than 4096"},
+    {"OverLong", [](auto) { return std::string(5000, '1'); }, "a packet of more than 4096 bytes"},
     {"Words", [](auto f) { f[9] = "high"; return packet_from(f); },
      "field 10 (/instrumentation/altimeter/indicated-altitude-ft) is \"high\", not a number"},
     {"EmptyNumber", [](auto f) { f[9] = ""; return packet_from(f); },

@@ -28,8 +28,7 @@ std::variant<HostValue, std::string> read_field(std::string_view field, Property
 std::variant<Packet, std::string> read_packet(std::string_view bytes)
 {
     if (bytes.size() > largest_packet) {
-        return "a packet of " + std::to_string(bytes.size()) + " bytes, longer than " +
-               std::to_string(largest_packet);
+        return "a packet of more than " + std::to_string(largest_packet) + " bytes";
     }
     if (bytes.ends_with('\n')) bytes.remove_suffix(1);
     if (bytes.ends_with('\r')) bytes.remove_suffix(1);
