@@ -4,6 +4,7 @@
 #include "host/core/host.h"
 #include "host/panel/panel_picture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -34,17 +35,22 @@ std::string picture_name(const host::ConfiguredWindow& window, std::set<std::str
 constexpr double flightgear_wait_seconds = 10;
 
 // Sets the tokens that FlightGear feeds from its latest packet, waiting for
-// one to come.
+// one that is not skipped.
 void take_flightgear_state(host::FlightGearLink& link, host::VariableStore& variables)
 {
-    if (!link.wait(flightgear_wait_seconds)) {
-        throw std::runtime_error("no packet from FlightGear on UDP port " + std::to_string(link.port()) + " in " +
-                                 std::to_string(int(flightgear_wait_seconds)) + " s");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(flightgear_wait_seconds);
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !link.wait(left)) {
+            throw std::runtime_error("no packet from FlightGear on UDP port " + std::to_string(link.port()) + " in " +
+                                     std::to_string(int(flightgear_wait_seconds)) + " s");
+        }
+        const std::vector<host::Packet> packets = link.receive(0);
+        for (const std::string& note : link.take_notes()) std::fprintf(stderr, "gaugehost: %s\n", note.c_str());
+        if (packets.empty()) continue;
+        link.feed(packets.back(), variables, 0);
+        return;
     }
-    std::vector<host::Packet> packets = link.receive(0);
-    for (const std::string& note : link.take_notes()) std::fprintf(stderr, "gaugehost: %s\n", note.c_str());
-    if (packets.empty()) throw std::runtime_error("FlightGear's packet was skipped: nothing to draw");
-    link.feed(packets.back(), variables, 0);
 }
 
 // Draws every window of the panel at the built-in flight state (or
