@@ -17,6 +17,17 @@ void add_settings_option(CLI::App* command, std::vector<std::string>& settings)
     command->add_option("--set", settings, "TOKEN=VALUE over the built-in state, in the token's own kind");
 }
 
+CLI::Option* add_flightgear_option(CLI::App* command, int& port, const char* what)
+{
+    return command->add_option("--flightgear", port, std::string(what) + ": FlightGear's packets on this UDP port")
+        ->check(CLI::Range(1, 65534));
+}
+
+host::FlightGearLink flightgear_link(int port)
+{
+    return host::FlightGearLink(port, port + 1);
+}
+
 void add_folder_option(CLI::App* command, std::string& folder, const char* default_is)
 {
     command->add_option("--folder", folder,

@@ -4,6 +4,7 @@
 // program's command line with its options, and what runs when it is chosen.
 // Each subcommand lives in a file of its own; main.cpp only dispatches.
 
+#include "host/flightgear/flightgear_link.h"
 #include "host/panel/panel.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +30,7 @@ Command add_panel(CLI::App& app);
 Command add_check(CLI::App& app);
 Command add_serve(CLI::App& app);
 Command add_play(CLI::App& app);
+Command add_record(CLI::App& app);
 Command add_gauges(CLI::App& app);
 Command add_inspect(CLI::App& app);
 
@@ -40,6 +42,11 @@ struct FontCacheRelease {
 
 // --set TOKEN=VALUE, given any number of times.
 void add_settings_option(CLI::App* command, std::vector<std::string>& settings);
+// --flightgear PORT: the loopback UDP port that takes FlightGear's packets;
+// the changes of its controls go to its property server on PORT + 1.
+CLI::Option* add_flightgear_option(CLI::App* command, int& port, const char* what);
+host::FlightGearLink flightgear_link(int port);
+
 // --folder: the folder that stands for the simulator's folder.
 void add_folder_option(CLI::App* command, std::string& folder, const char* default_is);
 

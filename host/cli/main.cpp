@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     const std::vector<cli::Command> commands = {
         cli::add_sweep(app),  cli::add_gps(app),  cli::add_render(app),
         cli::add_panel(app),  cli::add_check(app), cli::add_serve(app),
-        cli::add_play(app),   cli::add_gauges(app), cli::add_inspect(app),
+        cli::add_play(app),   cli::add_record(app), cli::add_gauges(app), cli::add_inspect(app),
     };
     CLI11_PARSE(app, argc, argv);
     try {

@@ -13,6 +13,7 @@ namespace {
 struct ServeRequest {
     PanelRequest panel = {.configuration = "examples/panel.cfg"};
     std::string flight;
+    int flightgear = 0;
     std::string address = "127.0.0.1";
     int port = 8080;
 };
@@ -24,6 +25,7 @@ int serve_panel(const ServeRequest& request)
     print_findings(panel, panel.findings(), stderr);
     host::ServerOptions options = {.address = request.address, .port = request.port, .page_folder = GAUGEHOST_PAGE_FOLDER};
     if (!request.flight.empty()) options.flight = host::Flight::read_file(request.flight);
+    if (request.flightgear) options.flightgear = flightgear_link(request.flightgear);
     host::PanelServer server(panel, std::move(options));
     std::printf("gaugehost: serving %s at http://%s:%d/ (%s)\n", request.panel.configuration.c_str(),
                 request.address.c_str(), server.port(),
@@ -44,7 +46,8 @@ Command add_serve(CLI::App& app)
     serve_command->add_option("--port", request->port, "the port (0: any free one)")->capture_default_str()
         ->check(CLI::Range(0, 65535));
     serve_command->add_option("--listen", request->address, "the address to listen on")->capture_default_str();
-    serve_command->add_option("--flight", request->flight, "a flight recording (CSV) for the page to play");
+    CLI::Option* flight = serve_command->add_option("--flight", request->flight, "a flight recording (CSV) for the page to play");
+    add_flightgear_option(serve_command, request->flightgear, "follow a running FlightGear")->excludes(flight);
     add_settings_option(serve_command, request->panel.settings);
     add_panel_options(serve_command, request->panel);
     return {serve_command, [request] { return serve_panel(*request); }};

@@ -44,6 +44,7 @@ LivePanel::LivePanel(Panel& panel) : panel_(panel)
         for (const PanelGauge& gauge : window.gauges) picture.place(*gauge.gauge, gauge.box);
     }
     key_events_seen_ = panel_.host().services().key_events().size();
+    key_events_sent_ = key_events_seen_;
     win32::environment().calls.clear();
 }
 
@@ -60,6 +61,8 @@ std::vector<PictureChange> LivePanel::frame(double seconds)
 void LivePanel::run(double seconds)
 {
     if (playing_) run_flight(seconds);
+    link_time_ += seconds;
+    if (link_) exchange_with_flightgear();
     panel_.run_frame();
     note_calls();
     for (std::size_t index = 0; index < pictures_.size(); ++index) {
@@ -197,6 +200,26 @@ void LivePanel::run_flight(double seconds)
         }
     }
     if (flight_time_ >= flight_->duration()) playing_ = false;
+}
+
+void LivePanel::follow(FlightGearLink link)
+{
+    link_ = std::move(link);
+    key_events_sent_ = panel_.host().services().key_events().size();
+}
+
+// The key events since the last frame go back first, as their changes left
+// the tokens, so that the packets that follow do not undo them; then the
+// latest packet sets the tokens it feeds.
+void LivePanel::exchange_with_flightgear()
+{
+    VariableStore& variables = panel_.host().variables();
+    const std::vector<KeyEvent>& events = panel_.host().services().key_events();
+    link_->send_changes(std::span(events).subspan(std::min(key_events_sent_, events.size())), variables, link_time_);
+    key_events_sent_ = events.size();
+    const std::vector<Packet> packets = link_->receive(link_time_);
+    if (!packets.empty()) link_->feed(packets.back(), variables, link_time_);
+    for (std::string& note : link_->take_notes()) log_.push_back({"flightgear", std::move(note)});
 }
 
 // The key events and the Windows calls since the last frame, into the log.

@@ -2,13 +2,14 @@
 
 // A panel that someone watches and handles while it runs: its shown windows
 // kept as pictures that change only where a gauge changed, mouse actions at
-// window points, host values set by hand, a flight played into it, and a
-// log of what the modules did (key events, panel windows opening and
-// closing, sound and file calls). One thread uses it; the server hands it
-// each request in turn.
+// window points, host values set by hand, a flight played into it or a
+// FlightGear followed, and a log of what the modules did (key events, panel
+// windows opening and closing, sound and file calls) and of the link with
+// FlightGear. One thread uses it; the server hands it each request in turn.
 
 #include "host/drawing/panel_window.h"
 #include "host/flight/flight.h"
+#include "host/flightgear/flightgear_link.h"
 #include "host/panel/panel.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ struct WindowBox {
 };
 
 struct LogEntry {
-    std::string kind;  // "key", "window", "sound", "file"
+    std::string kind;  // "key", "window", "sound", "file", "flightgear"
     std::string text;
 };
 
@@ -59,7 +60,8 @@ public:
 
     Panel& panel() { return panel_; }
 
-    // One frame (the flight, when one plays, first moves on by `seconds`):
+    // One frame (the flight, when one plays, first moves on by `seconds`;
+    // FlightGear's latest packet, when it is followed, sets its tokens):
     // the rectangles of shown windows that changed, and whole windows that
     // opened.
     std::vector<PictureChange> frame(double seconds);
@@ -98,10 +100,18 @@ public:
     void set_playing(bool playing) { playing_ = playing && flight_; }
     void seek(double time);
 
+    // Follows a FlightGear from the next frame on: its latest packet sets
+    // the tokens it feeds (the others keep their values), and the key
+    // events' changes of its controls go back to it.
+    void follow(FlightGearLink link);
+    bool following() const { return link_.has_value(); }
+    LinkStatus link_status() const { return link_->status(link_time_); }
+
 private:
     ConfiguredWindow& window_at(std::size_t window);
     void run_flight(double seconds);
     void note_calls();
+    void exchange_with_flightgear();
 
     Panel& panel_;
     std::vector<std::optional<PanelWindow>> pictures_;  // one per window; none: not drawable
@@ -112,6 +122,9 @@ private:
     std::optional<Flight> flight_;
     double flight_time_ = 0;
     bool playing_ = false;
+    std::optional<FlightGearLink> link_;
+    double link_time_ = 0;  // the frames' seconds, the link's clock
+    std::size_t key_events_sent_ = 0;
 };
 
 // The cursor shape a page shows for an area's cursor.

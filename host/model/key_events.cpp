@@ -182,6 +182,13 @@ std::span<const KeyEventEffect> effects_of(std::uint32_t event)
     return {first, end};
 }
 
+std::vector<std::uint32_t> tokens_changed(const KeyEventEffect& effect)
+{
+    if (effect.change == Change::steps_magnetos) return {left_magneto, right_magneto};
+    if (effect.token == 0) return {};
+    return {effect.token};
+}
+
 void change_token(const KeyEventEffect& effect, std::uint32_t value, VariableStore& variables)
 {
     const std::uint32_t token = effect.token;

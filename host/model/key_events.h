@@ -11,6 +11,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -53,6 +54,10 @@ std::span<const KeyEventEffect> key_event_effects();
 // The rows of one event, in table order; empty for an event the host does
 // not know.
 std::span<const KeyEventEffect> effects_of(std::uint32_t event);
+
+// The tokens a row changes: its own, both magnetos (tokens 399 and 400)
+// for steps_magnetos, none for the rows that change a window or nothing.
+std::vector<std::uint32_t> tokens_changed(const KeyEventEffect& effect);
 
 // Carries out a row's change of its token (rows that change a panel window
 // or nothing leave the variables alone). A current value that is not a

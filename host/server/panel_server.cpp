@@ -152,6 +152,7 @@ struct PanelServer::State {
     json windows() const;
     json tokens() const;
     json flight() const;
+    json link() const;
     void routes();
     void handle(const std::string& pattern, bool post, std::function<Reply(const json&, const httplib::Request&)> answer);
 };
@@ -209,12 +210,24 @@ json PanelServer::State::flight() const
     return {{"time", live.flight_time()}, {"duration", live.flight().duration()}, {"playing", live.playing()}};
 }
 
+json PanelServer::State::link() const
+{
+    if (!live.following()) return nullptr;
+    const LinkStatus status = live.link_status();
+    return {{"state", state_name(status.state)},
+            {"port", status.port},
+            {"packets", status.packets},
+            {"skipped", status.skipped},
+            {"seconds_since_last", status.seconds_since_last}};
+}
+
 // The panel thread: the waiting requests, then a frame and what it changed,
 // at the set frame rate.
 void PanelServer::State::run_panel()
 {
     const auto period = std::chrono::duration<double>(1.0 / options.frames_per_second);
     Clock::time_point last = Clock::now();
+    Clock::time_point link_sent = last;
     while (!stopping) {
         std::deque<std::packaged_task<Reply()>> waiting;
         {
@@ -234,6 +247,10 @@ void PanelServer::State::run_panel()
         }
         if (live.take_windows_changed()) broadcast(event_text("windows", windows()));
         if (live.playing() || was_playing) broadcast(event_text("flight", flight()));
+        if (live.following() && now - link_sent >= std::chrono::seconds(1)) {
+            broadcast(event_text("link", link()));
+            link_sent = now;
+        }
         std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(period));
     }
     // The requests that came meanwhile still get their answer.
@@ -309,7 +326,7 @@ void PanelServer::State::routes()
     });
 
     handle("/state", false, [this](const json&, const httplib::Request&) {
-        return Reply{200, json{{"windows", windows()}, {"tokens", tokens()}, {"flight", flight()}}.dump()};
+        return Reply{200, json{{"windows", windows()}, {"tokens", tokens()}, {"flight", flight()}, {"link", link()}}.dump()};
     });
     handle("/hover", false, [this](const json&, const httplib::Request& request) {
         const Hover hover = live.hover(std::stoul(request.get_param_value("window")),
@@ -389,6 +406,7 @@ PanelServer::PanelServer(Panel& panel, ServerOptions options)
     }
     if (state.options.flight) state.live.play(std::move(*state.options.flight));
     state.live.set_playing(false);
+    if (state.options.flightgear) state.live.follow(std::move(*state.options.flightgear));
     state.http.new_task_queue = [] { return new httplib::ThreadPool(http_threads); };
     state.http.set_payload_max_length(largest_body);
     state.http.set_read_timeout(5, 0);

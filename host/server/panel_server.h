@@ -9,6 +9,7 @@
 // the same panel.
 
 #include "host/flight/flight.h"
+#include "host/flightgear/flightgear_link.h"
 #include "host/panel/panel.h"
 
 #include <filesystem>
@@ -27,6 +28,8 @@ struct ServerOptions {
     std::filesystem::path page_folder;
     // The flight the page plays; none: the page has nothing to play.
     std::optional<Flight> flight;
+    // The FlightGear that the panel follows; none: it follows none.
+    std::optional<FlightGearLink> flightgear;
 };
 
 class PanelServer {

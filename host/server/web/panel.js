@@ -174,6 +174,19 @@ function showFlight(flight) {
   play.dataset.playing = flight.playing;
 }
 
+// The link with FlightGear, when the panel follows one.
+function showLink(link) {
+  if (!link) return;
+  const line = document.getElementById("link");
+  line.hidden = false;
+  line.dataset.state = link.state;
+  const counts = `${link.packets} packets, ${link.skipped} skipped`;
+  line.textContent =
+    link.state === "waiting" ? `FlightGear: waiting for its packets on UDP port ${link.port}` :
+    link.state === "silent" ? `FlightGear: the link is silent (no packet for ${Math.round(link.seconds_since_last)} s; ${counts})` :
+    `FlightGear: live (${counts})`;
+}
+
 document.getElementById("zoom").addEventListener("change", event => {
   zoom = Number(event.target.value);
   applyZoom();
@@ -188,6 +201,7 @@ document.getElementById("seek").addEventListener("change", event => {
 fetch("/state").then(response => response.json()).then(state => {
   showTokens(state.tokens);
   showFlight(state.flight);
+  showLink(state.link);
 });
 
 const events = new EventSource("/events");
@@ -197,3 +211,4 @@ events.addEventListener("windows", message => showWindows(JSON.parse(message.dat
 events.addEventListener("picture", message => drawPicture(JSON.parse(message.data)));
 events.addEventListener("log", message => addLog(JSON.parse(message.data)));
 events.addEventListener("flight", message => showFlight(JSON.parse(message.data)));
+events.addEventListener("link", message => showLink(JSON.parse(message.data)));
