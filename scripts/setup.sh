@@ -13,7 +13,7 @@ packages=(
   libunicorn-dev
   libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
-  libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
+  libboost-dev nlohmann-json3-dev  # gaugehost serve: Boost.Beast over Asio, JSON
   libwebp-dev  # gaugehost play's animations
   chromium  # the browser tests
   graphviz  # scripts/docs.sh draws the host's rooms
