@@ -9,6 +9,7 @@
 #include "host/panel/panel.h"
 #include "host/server/panel_requests.h"
 #include "host/server/panel_server.h"
+#include "host/server/panel_views.h"
 #include "tests/host_test.h"
 
 #include <nlohmann/json.hpp>
@@ -226,6 +227,20 @@ TEST_P(PanelRequestTable, WantsTheAccessKeyWhenItHasOne)
 
     const host::HttpResponse page = requests.answer(request_of(keyed[3]));
     EXPECT_EQ(page[http::field::set_cookie], "gaugehost-key-8080=k3y; Path=/; HttpOnly; SameSite=Strict");
+}
+
+// A viewer that came while a window was hidden has nothing of it to build on:
+// when the window opens, its first pictures are the whole window.
+using PushChannel = PanelRequestsFixture;
+ON_BOTH_BACKENDS(PushChannel);
+
+TEST_P(PushChannel, SendsAWindowThatOpensWhole)
+{
+    host::whole_message(live);
+    live.show(1, true);
+    const host::PushMessage opened = host::frame_message(live, 0);
+    const auto whole = [](const host::PushLine& line) { return line.window == 1u && line.box == frame::Box{0, 0, 600, 200}; };
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), whole));
 }
 
 // Over sockets.
@@ -583,7 +598,7 @@ TEST_P(ServeCommand, BeyondLoopbackWarnsAndWantsItsKey)
     const std::size_t key_at = said.find("/?key=");
     ASSERT_NE(key_at, std::string::npos) << said;
     const std::string key = said.substr(key_at + 6, 32);
-    EXPECT_NE(said.find("warning: 127.0.0.2 may be reachable from other machines"), std::string::npos) << said;
+    EXPECT_NE(said.find("warning: 127.0.0.2 is not 127.0.0.1 or ::1"), std::string::npos) << said;
 
     const auto get = [&](const std::string& target, const std::string& cookie) {
         host::HttpRequest request(http::verb::get, target, 11);

@@ -43,11 +43,11 @@ int serve_panel(const ServeRequest& request)
     host::PanelServer server(panel, std::move(options));
     const bool local = host::is_local_address(request.address);
     std::printf("gaugehost: serving %s at %s (%s)\n", request.panel.configuration.c_str(), server.page_address().c_str(),
-                local ? "loopback only; --listen ADDRESS serves others" : "reachable from other machines");
+                local ? "loopback only; --listen ADDRESS serves others" : "every request needs the access key");
     std::fflush(stdout);
     if (!local) {
-        std::fprintf(stderr, "gaugehost: warning: %s may be reachable from other machines; every request needs the access key "
-                             "in the address above\n", request.address.c_str());
+        std::fprintf(stderr, "gaugehost: warning: %s is not 127.0.0.1 or ::1, so others may reach the panel; every request "
+                             "needs the access key in the address above\n", request.address.c_str());
     }
     server.run();
     return 0;

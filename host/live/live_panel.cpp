@@ -55,6 +55,7 @@ std::vector<PictureChange> LivePanel::frame(double seconds)
     std::vector<PictureChange> changes;
     for (std::size_t index = 0; index < pictures_.size(); ++index) {
         const bool shown = panel_.windows()[index].shown;
+        const bool opened = shown && !shown_[index];
         if (shown != shown_[index]) {
             shown_[index] = shown;
             windows_changed_ = true;
@@ -62,7 +63,9 @@ std::vector<PictureChange> LivePanel::frame(double seconds)
         }
         if (!pictures_[index] || !shown) continue;
         PanelWindow& picture = *pictures_[index];
-        const std::vector<frame::Box> boxes = picture.update();
+        std::vector<frame::Box> boxes = picture.update();
+        // A viewer may have come while it was hidden: it has nothing of it yet.
+        if (opened) boxes = {{0, 0, picture.picture().width(), picture.picture().height()}};
         for (const frame::Box& box : boxes) changes.push_back({index, box, picture.picture().png(box)});
     }
     return changes;

@@ -16,6 +16,11 @@ namespace host {
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
+// A request body is a small JSON object, its header a few lines; anything
+// larger is refused unread.
+constexpr std::size_t largest_body = 64 << 10;
+constexpr std::size_t largest_header = 8 << 10;
+
 // An answer to the request: its HTTP version and keep-alive, the body and
 // its type.
 HttpResponse reply(const HttpRequest& request, unsigned status, std::string body,

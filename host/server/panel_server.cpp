@@ -38,10 +38,6 @@ using Clock = std::chrono::steady_clock;
 // A push channel message, shared by every viewer it goes to.
 using Message = std::shared_ptr<const PushMessage>;
 
-// A request body is a small JSON object, its header a few lines; anything
-// larger is refused.
-constexpr std::size_t largest_body = 64 << 10;
-constexpr std::size_t largest_header = 8 << 10;
 // A connection that takes longer to send a request or take its answer is closed.
 constexpr auto request_time = std::chrono::seconds(30);
 // A viewer with this many bytes of messages waiting has fallen behind: they
