@@ -249,11 +249,11 @@ int main(int argc, char** argv)
         const double memory_open = resident_megabytes(server.pid);
 
         // The flight plays; a click twice a second; the memory every 10 s.
-        const Posted play = post(address, "/flight", R"({"action": "play"})");
-        std::fprintf(stderr, "play: %u %s\n", play.status, play.body.c_str());
+        if (post(address, "/flight", R"({"action": "play"})").status != 200) throw std::runtime_error("the flight does not play");
         for (const auto& viewer : viewers) viewer->reset_frames();
         std::vector<double> clicks;
         double memory_highest = memory_open;
+        std::string memory_each_minute;
         const Clock::time_point flying = Clock::now();
         Clock::time_point next_look = flying;
         int failed_clicks = 0;
@@ -263,8 +263,12 @@ int main(int argc, char** argv)
             if (click.status == 200) clicks.push_back(click.milliseconds);
             else ++failed_clicks;
             if (Clock::now() >= next_look) {
+                const double memory = resident_megabytes(server.pid);
+                memory_highest = std::max(memory_highest, memory);
+                if ((next_look - flying) % std::chrono::minutes(1) == Clock::duration::zero()) {
+                    memory_each_minute += " " + std::to_string(static_cast<int>(memory + 0.5));
+                }
                 next_look += std::chrono::seconds(10);
-                memory_highest = std::max(memory_highest, resident_megabytes(server.pid));
                 const Posted playing = post(address, "/flight", R"({"action": "play"})");
                 if (playing.body.find("\"playing\":false") != std::string::npos) {
                     post(address, "/flight", R"({"action": "seek", "time": 0})");
@@ -292,6 +296,7 @@ int main(int argc, char** argv)
         std::printf("server memory: %.1f MB before the viewers, %.1f MB with them open (+%.1f MB), %.1f MB at the end, "
                     "%.1f MB at most\n",
                     memory_before, memory_open, memory_open - memory_before, memory_end, memory_highest);
+        std::printf("server memory at each minute of the flight, MB:%s\n", memory_each_minute.c_str());
 
         const Clock::time_point stopping = Clock::now();
         kill(server.pid, SIGTERM);

@@ -36,6 +36,7 @@ const std::map<std::string, std::string> not_run_here = {
     {"scripts/run.sh", "the main command: it builds every tree, and CI's clean clone runs the test command"},
     {"scripts/bench.sh", "a release build and minutes of benchmarks"},
     {"node benchmarks/", "a benchmark of minutes"},
+    {"build/native/bin/panel_load", "a load of minutes: hundreds of viewers while a flight plays"},
 };
 
 struct DocumentedCommand {

@@ -124,13 +124,18 @@ test("the page shows the main panel as gaugehost panel draws it", async () => {
   await page.close();
 });
 
-test("a click on the avionics switch sends 66293 and the switch turns", async () => {
-  const page = await openPage();
+// A click on the avionics switch: its key event logged, the switch turned.
+async function clickAvionicsSwitch(page) {
   const box = {x: 265, y: 470, width: 30, height: 50};
   const before = await pixels(page, 0, box);
   await clickAt(page, 0, avionicsSwitch);
   await logHas(page, "key: 66293");
   await waitForChange(page, 0, box, before);
+}
+
+test("a click on the avionics switch sends 66293 and the switch turns", async () => {
+  const page = await openPage();
+  await clickAvionicsSwitch(page);
   await page.close();
 });
 
@@ -198,11 +203,7 @@ test("beyond 127.0.0.1 the page works with the printed key, and nothing without 
   try {
     assert.match(keyed.address, /^http:\/\/127\.0\.0\.2:\d+\/\?key=[0-9a-f]{32}$/);
     const page = await openPage(keyed.address);
-    const box = {x: 265, y: 470, width: 30, height: 50};
-    const before = await pixels(page, 0, box);
-    await clickAt(page, 0, avionicsSwitch);
-    await logHas(page, "key: 66293");
-    await waitForChange(page, 0, box, before);
+    await clickAvionicsSwitch(page);
     await page.close();
     const keyless = await fetch(keyed.address.replace(/\?key=.*/, "state"));
     assert.equal(keyless.status, 401);
