@@ -34,7 +34,11 @@ try {
   // Frames: the host frames whose pictures reached the page.
   await page.evaluate(() => {
     window.framesSeen = new Set();
-    new EventSource("/events").addEventListener("picture", message => framesSeen.add(JSON.parse(message.data).frame));
+    new WebSocket(`ws://${location.host}/events`).addEventListener("message", message => {
+      for (const line of message.data.split("\n")) {
+        if (line.includes('"event":"picture"')) framesSeen.add(JSON.parse(line).frame);
+      }
+    });
   });
   await page.click("#play");
   await new Promise(resolve => setTimeout(resolve, 1000));

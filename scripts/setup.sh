@@ -13,8 +13,8 @@ packages=(
   libunicorn-dev
   libinih-dev  # the panel configuration reader
   clang libclang-rt-14-dev  # the fuzzers
-  libcpp-httplib-dev nlohmann-json3-dev  # gaugehost serve
-  libasio-dev libpugixml-dev  # the link with FlightGear: its UDP packets, its protocol file
+  libboost-dev nlohmann-json3-dev  # gaugehost serve (Boost.Beast over Asio, JSON) and the link with FlightGear (Asio)
+  libpugixml-dev  # the link with FlightGear: its protocol file
   libwebp-dev  # gaugehost play's animated WebP pictures
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev  # gaugehost play's videos (H.264 through libx264, VP9 through libvpx)
   ffmpeg  # the tests read the written videos back with ffprobe

@@ -42,6 +42,7 @@ const std::map<std::string, std::string> not_run_here = {
     {"scripts/check-reproducible.sh",
      "two builds from scratch, many minutes; the test command checks the .gau files for a time stamp and build "
      "folders instead (tests/inspect_test.cpp)"},
+    {"build/native/bin/panel_load", "a load of minutes: hundreds of viewers while a flight plays"},
 };
 
 struct DocumentedCommand {

@@ -14,7 +14,11 @@
 #include "tests/files.h"
 #include "tests/host_test.h"
 
-#include <asio.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/write.hpp>
 #include <signal.h>
 
 #include <sstream>
@@ -23,6 +27,7 @@
 
 namespace {
 
+namespace asio = boost::asio;
 using asio::ip::tcp;
 using asio::ip::udp;
 
@@ -106,7 +111,7 @@ public:
     std::vector<std::string> received()
     {
         server.non_blocking(true);
-        asio::error_code error;
+        boost::system::error_code error;
         if (!connection.is_open()) connection = server.accept(error);
         if (!connection.is_open()) return {};
         connection.non_blocking(true);

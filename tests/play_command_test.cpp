@@ -262,7 +262,7 @@ TEST_P(PlayCommand, ShowsProgressOnlyOnATerminal)
     char chunk[4096];
     while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) shown.append(chunk, got);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_TRUE(std::regex_search(shown, std::regex(R"(\rframe \d+ of 21, \d+ frames/s, \d+ s left)"))) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex(R"(\r\x1b\[Kframe \d+ of 21, \d+ frames/s, \d+ s left)"))) << shown;
 }
 
 }  // namespace

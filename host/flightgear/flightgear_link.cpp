@@ -2,7 +2,11 @@
 
 #include "host/flightgear/properties.h"
 
-#include <asio.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/write.hpp>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +17,7 @@
 namespace host {
 namespace {
 
+namespace asio = boost::asio;
 using asio::ip::tcp;
 using asio::ip::udp;
 
@@ -53,7 +58,7 @@ struct FlightGearLink::Sockets {
 
 FlightGearLink::FlightGearLink(int port, int property_port) : sockets_(std::make_unique<Sockets>())
 {
-    asio::error_code error;
+    boost::system::error_code error;
     sockets_->packets.open(udp::v4(), error);
     if (!error) sockets_->packets.bind(udp::endpoint(loopback, static_cast<unsigned short>(port)), error);
     if (error) {
@@ -77,7 +82,7 @@ bool FlightGearLink::wait(double seconds)
 {
     Sockets& sockets = *sockets_;
     bool ready = false;
-    sockets.packets.async_wait(udp::socket::wait_read, [&](const asio::error_code& error) { ready = !error; });
+    sockets.packets.async_wait(udp::socket::wait_read, [&](const boost::system::error_code& error) { ready = !error; });
     sockets.io.restart();
     sockets.io.run_for(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
     if (!ready) {
@@ -95,7 +100,7 @@ std::vector<Packet> FlightGearLink::receive(double now)
     std::array<char, largest_packet + 1> bytes;
     for (;;) {
         udp::endpoint sender;
-        asio::error_code error;
+        boost::system::error_code error;
         const std::size_t size = sockets_->packets.receive_from(asio::buffer(bytes), sender, 0, error);
         if (error == asio::error::would_block || error == asio::error::try_again) break;
         if (error) {
@@ -202,7 +207,7 @@ void FlightGearLink::send_changes(std::span<const KeyEvent> events, const Variab
 bool FlightGearLink::send_to_property_server(const std::string& lines)
 {
     tcp::socket& server = sockets_->properties;
-    asio::error_code error;
+    boost::system::error_code error;
     if (server.is_open()) {
         std::array<char, 4096> answer;
         server.non_blocking(true);

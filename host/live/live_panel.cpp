@@ -36,6 +36,7 @@ LivePanel::LivePanel(Panel& panel) : panel_(panel)
 {
     for (const ConfiguredWindow& window : panel_.windows()) {
         shown_.push_back(window.shown);
+        opened_.push_back(false);
         if (!window.drawable()) {
             pictures_.emplace_back();
             continue;
@@ -69,6 +70,7 @@ void LivePanel::run(double seconds)
         const bool shown = panel_.windows()[index].shown;
         if (shown == shown_[index]) continue;
         shown_[index] = shown;
+        opened_[index] = shown;
         windows_changed_ = true;
         log_.push_back({"window", panel_.windows()[index].name() + (shown ? " opens" : " closes")});
     }
@@ -79,7 +81,12 @@ std::vector<WindowBox> LivePanel::draw()
     std::vector<WindowBox> changed;
     for (std::size_t index = 0; index < pictures_.size(); ++index) {
         if (!pictures_[index] || !shown_[index]) continue;
-        for (const frame::Box& box : pictures_[index]->update()) changed.push_back({index, box});
+        PanelWindow& picture = *pictures_[index];
+        std::vector<frame::Box> boxes = picture.update();
+        // A viewer may have come while it was closed: it has nothing of it yet.
+        if (opened_[index]) boxes = {{0, 0, picture.picture().width(), picture.picture().height()}};
+        opened_[index] = false;
+        for (const frame::Box& box : boxes) changed.push_back({index, box});
     }
     return changed;
 }

@@ -116,6 +116,7 @@ private:
     Panel& panel_;
     std::vector<std::optional<PanelWindow>> pictures_;  // one per window; none: not drawable
     std::vector<bool> shown_;
+    std::vector<bool> opened_;  // opened since the last drawing
     bool windows_changed_ = false;
     std::size_t key_events_seen_ = 0;
     std::vector<LogEntry> log_;

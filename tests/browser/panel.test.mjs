@@ -22,15 +22,22 @@ let browser;
 // The hour meter writes its file into the simulator's folder: a scratch one.
 const folder = mkdtempSync(path.join(tmpdir(), "panel-browser-"));
 
-before(async () => {
-  server = spawn(gaugehost, ["serve", configuration, "--port", "0", "--folder", folder], {stdio: ["ignore", "pipe", "inherit"]});
-  address = await new Promise((resolve, reject) => {
-    server.stdout.on("data", data => {
-      const found = /http:\/\/[^/]+\//.exec(String(data));
+// gaugehost serve on the sample panel, and the address it prints.
+async function serve(...options) {
+  const started = spawn(gaugehost, ["serve", configuration, "--port", "0", "--folder", folder, ...options],
+                        {stdio: ["ignore", "pipe", "inherit"]});
+  const printed = await new Promise((resolve, reject) => {
+    started.stdout.on("data", data => {
+      const found = /http:\/\/\S+/.exec(String(data));
       if (found) resolve(found[0]);
     });
-    server.on("exit", code => reject(new Error(`gaugehost serve stopped with ${code}`)));
+    started.on("exit", code => reject(new Error(`gaugehost serve stopped with ${code}`)));
   });
+  return {process: started, address: printed};
+}
+
+before(async () => {
+  ({process: server, address} = await serve());
   browser = await puppeteer.launch({executablePath: "/usr/bin/chromium", args: ["--no-sandbox"]});
 });
 
@@ -39,10 +46,10 @@ after(async () => {
   server?.kill();
 });
 
-async function openPage() {
+async function openPage(at = address) {
   const page = await browser.newPage();
   await page.setViewport({width: 1950, height: 1000});
-  await page.goto(address);
+  await page.goto(at);
   await page.waitForFunction(() => document.querySelector('canvas[data-window="0"]')?.dataset.pictures > 0);
   return page;
 }
@@ -117,13 +124,18 @@ test("the page shows the main panel as gaugehost panel draws it", async () => {
   await page.close();
 });
 
-test("a click on the avionics switch sends 66293 and the switch turns", async () => {
-  const page = await openPage();
+// A click on the avionics switch: its key event logged, the switch turned.
+async function clickAvionicsSwitch(page) {
   const box = {x: 265, y: 470, width: 30, height: 50};
   const before = await pixels(page, 0, box);
   await clickAt(page, 0, avionicsSwitch);
   await logHas(page, "key: 66293");
   await waitForChange(page, 0, box, before);
+}
+
+test("a click on the avionics switch sends 66293 and the switch turns", async () => {
+  const page = await openPage();
+  await clickAvionicsSwitch(page);
   await page.close();
 });
 
@@ -184,4 +196,18 @@ test("two tabs see the same click", async () => {
   await waitForChange(second, 0, box, before);
   await first.close();
   await second.close();
+});
+
+test("beyond 127.0.0.1 the page works with the printed key, and nothing without it", async () => {
+  const keyed = await serve("--listen", "127.0.0.2");
+  try {
+    assert.match(keyed.address, /^http:\/\/127\.0\.0\.2:\d+\/\?key=[0-9a-f]{32}$/);
+    const page = await openPage(keyed.address);
+    await clickAvionicsSwitch(page);
+    await page.close();
+    const keyless = await fetch(keyed.address.replace(/\?key=.*/, "state"));
+    assert.equal(keyless.status, 401);
+  } finally {
+    keyed.process.kill();
+  }
 });

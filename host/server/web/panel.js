@@ -8,7 +8,8 @@ let zoom = 1;
 let drawing = Promise.resolve();  // pictures are drawn in the order they came
 
 async function post(path, body) {
-  const response = await fetch(path, {method: "POST", body: JSON.stringify(body)});
+  const response = await fetch(path, {method: "POST", headers: {"Content-Type": "application/json"},
+                                      body: JSON.stringify(body)});
   const answer = await response.json().catch(() => ({}));
   if (!response.ok) throw new Error(answer.error || response.statusText);
   return answer;
@@ -204,11 +205,31 @@ fetch("/state").then(response => response.json()).then(state => {
   showLink(state.link);
 });
 
-const events = new EventSource("/events");
-events.addEventListener("open", () => { document.getElementById("status").textContent = "live"; });
-events.addEventListener("error", () => { document.getElementById("status").textContent = "reconnecting"; });
-events.addEventListener("windows", message => showWindows(JSON.parse(message.data)));
-events.addEventListener("picture", message => drawPicture(JSON.parse(message.data)));
-events.addEventListener("log", message => addLog(JSON.parse(message.data)));
-events.addEventListener("flight", message => showFlight(JSON.parse(message.data)));
-events.addEventListener("link", message => showLink(JSON.parse(message.data)));
+// The push channel: a WebSocket whose every message is one event a line,
+// starting with the windows and their whole pictures. When it closes, the
+// page opens it again and starts over from whole pictures.
+const shows = {
+  windows: event => showWindows(event.windows),
+  picture: drawPicture,
+  log: addLog,
+  flight: event => showFlight(event.flight),
+  link: event => showLink(event.link),
+};
+
+function listen() {
+  const status = document.getElementById("status");
+  const channel = new WebSocket(`ws://${location.host}/events`);
+  channel.addEventListener("open", () => { status.textContent = "live"; });
+  channel.addEventListener("message", message => {
+    for (const line of message.data.split("\n")) {
+      if (!line) continue;
+      const event = JSON.parse(line);
+      shows[event.event]?.(event);
+    }
+  });
+  channel.addEventListener("close", () => {
+    status.textContent = "reconnecting";
+    setTimeout(listen, 1000);
+  });
+}
+listen();
