@@ -35,6 +35,7 @@ void allow_many_connections()
 // Runs the panel and serves it to web pages until the process is stopped.
 int serve_panel(const ServeRequest& request)
 {
+    const FontCacheRelease release_font_caches_at_return;
     host::Panel panel(host::read_panel_configuration(request.panel.configuration), panel_options(request.panel));
     print_findings(panel, panel.findings(), stderr);
     host::ServerOptions options = {
