@@ -6,7 +6,7 @@
 // clicks' answer times, the server's memory before the viewers, with them
 // and at the end, and how long SIGTERM takes to end it.
 //
-//   build/release/bin/panel_load [--viewers N] [--seconds S]
+//   build/native/bin/panel_load [--viewers N] [--seconds S]
 //
 // Run from the top folder (it serves examples/panel.cfg); gaugehost is the
 // one beside this program. At most 2000 viewers and an hour.

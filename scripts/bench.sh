@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds in release mode and prints every speed figure as one table: figure,
+# Builds the native tree (release mode, as the test command does) and prints every speed figure as one table: figure,
 # value, aim. Times are the median CPU time of 5 repetitions of each Google
 # Benchmark (the machine may be shared); instruction counts come from
 # callgrind, on the modules built for this machine.
@@ -7,14 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target host_benchmarks emulated_benchmarks callback_instructions gaugeart gaugehost >/dev/null
-# The .gau files, their art painted by the native build's gaugeart when there is one.
-art=build/native
-[ -x build/native/bin/gaugeart ] || art=build/release
-bash scripts/build-windows.sh "$art" >/dev/null
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/native --target host_benchmarks emulated_benchmarks callback_instructions gaugeart gaugehost >/dev/null
+bash scripts/build-windows.sh >/dev/null
 
-bin=build/release/bin
+bin=build/native/bin
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
@@ -69,7 +66,7 @@ done < "$out/gauges.txt"
 # the sample flight (its climbing turn) in each format, then the whole
 # flight to MP4. Its summary line gives the frames, the bytes and the time.
 played() {
-  build/release/bin/gaugehost play examples/panel.cfg examples/flights/sample.csv "$@" |
+  build/native/bin/gaugehost play examples/panel.cfg examples/flights/sample.csv "$@" |
     sed -E 's/.*: ([0-9]+) frames .* ([0-9]+) bytes, written in ([0-9.]+) s \(([0-9.]+) s of flight a second\).*/\1 \2 \3 \4/'
 }
 for format in mp4 webm webp; do

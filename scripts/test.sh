@@ -20,7 +20,7 @@ esac
 bash scripts/setup.sh
 started=$SECONDS
 
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/native
 # Before the tests: they run the .gau files.
 bash scripts/build-windows.sh

@@ -240,6 +240,7 @@ protected:
 
 TEST_P(HostileValues, BothBuildsRunAndShowTheSame)
 {
+    host::Renderer renderer;  // its bitmaps decoded once for every value
     for (std::size_t nth = 0; nth < value_count(); ++nth) {
         const char* value = GetParam().token ? values_of(GetParam().token->kind)[nth].name : numbers[nth].name;
         SCOPED_TRACE(value);
@@ -258,7 +259,6 @@ TEST_P(HostileValues, BothBuildsRunAndShowTheSame)
             }
         }
         if (!GetParam().token) {
-            host::Renderer renderer;
             host::PanelWindow native_window = host::demo_panel(native.gauges, renderer);
             host::PanelWindow emulated_window = host::demo_panel(emulated.gauges, renderer);
             native_window.update();

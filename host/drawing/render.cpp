@@ -235,10 +235,14 @@ Picture Picture::scaled_to_width(int new_width) const
 bool same_pixels(const Picture& a, const Picture& b)
 {
     if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) return false;
-        }
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const unsigned char* a_row = cairo_image_surface_get_data(a.surface());
+    const unsigned char* b_row = cairo_image_surface_get_data(b.surface());
+    const int a_stride = cairo_image_surface_get_stride(a.surface());
+    const int b_stride = cairo_image_surface_get_stride(b.surface());
+    for (int y = 0; y < a.height(); ++y, a_row += a_stride, b_row += b_stride) {
+        if (std::memcmp(a_row, b_row, std::size_t(a.width()) * 4) != 0) return false;
     }
     return true;
 }
