@@ -573,6 +573,7 @@ TEST(FlightGearCommandLine, RecordWritesEveryPacketUntilItIsStopped)
 TEST(FlightGearCommandLine, PanelDrawsFlightGearsStateOnceAPacketComes)
 {
     const std::filesystem::path output = std::filesystem::path(::testing::TempDir()) / "flightgear-panel";
+    std::filesystem::remove_all(output);  // the picture of an earlier run would stop the packets at once
     const int port = free_port();
     Running panel("panel " + sample.string() + " --flightgear " + std::to_string(port) + " --output " + output.string() +
                   " --folder " + ::testing::TempDir());
