@@ -114,7 +114,7 @@ public:
                 cairo_move_to(cr, framed.x, framed.y - page.title_gap - page.title_height * 0.25);
                 cairo_show_text(cr, live_.panel().windows()[framed.window].name().c_str());
             }
-            copy(cr, framed, {0, 0, live_.picture(framed.window)->width(), live_.picture(framed.window)->height()});
+            copy(cr, framed, live_.picture(framed.window)->whole());
         }
     }
 

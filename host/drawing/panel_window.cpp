@@ -128,7 +128,7 @@ std::vector<Box> PanelWindow::update()
 
 Box PanelWindow::redraw()
 {
-    const Box whole = {0, 0, picture_.width(), picture_.height()};
+    const Box whole = picture_.whole();
     draw_boxes({whole});
     for (Placement& placement : placements_) placement.remember_looks();
     return whole;

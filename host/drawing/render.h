@@ -38,6 +38,7 @@ public:
 
     int width() const;
     int height() const;
+    frame::Box whole() const { return {0, 0, width(), height()}; }  // the whole picture as a rectangle
     std::uint32_t pixel(int x, int y) const;  // 0xAARRGGBB; 0 outside the picture
     cairo_surface_t* surface() const { return surface_.get(); }
 

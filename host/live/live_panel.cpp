@@ -84,7 +84,7 @@ std::vector<WindowBox> LivePanel::draw()
         PanelWindow& picture = *pictures_[index];
         std::vector<frame::Box> boxes = picture.update();
         // A viewer may have come while it was closed: it has nothing of it yet.
-        if (opened_[index]) boxes = {{0, 0, picture.picture().width(), picture.picture().height()}};
+        if (opened_[index]) boxes = {picture.picture().whole()};
         opened_[index] = false;
         for (const frame::Box& box : boxes) changed.push_back({index, box});
     }
@@ -98,8 +98,7 @@ std::vector<PictureChange> LivePanel::whole_windows()
         if (!pictures_[index] || !panel_.windows()[index].shown) continue;
         PanelWindow& picture = *pictures_[index];
         picture.update();
-        const frame::Box whole = {0, 0, picture.picture().width(), picture.picture().height()};
-        windows.push_back({index, whole, picture.picture().png(whole)});
+        windows.push_back({index, picture.picture().whole(), picture.picture().png(picture.picture().whole())});
     }
     return windows;
 }
