@@ -9,6 +9,7 @@
 // cannot run inside the test command are listed below with the reason.
 
 #include "tests/files.h"
+#include "tests/project_files.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-const std::filesystem::path source = GAUGE_SOURCE_DIR;
+using project_files::source;
 const std::filesystem::path build = GAUGE_BUILD_DIR;
 
 // Commands shown but not run here, by how they begin.

@@ -19,7 +19,7 @@ constexpr std::uint32_t oil_temperature = 561;      // degrees Rankine
 constexpr std::uint32_t cylinder_head = 415;        // degrees Rankine
 constexpr std::uint32_t air_temperature = 341;      // degrees Celsius
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using hostile::nan;
 
 class EngineFixture : public BrimsettTest {};
 

@@ -13,6 +13,7 @@
 #include "host/panel/panel_picture.h"
 #include "tests/files.h"
 #include "tests/host_test.h"
+#include "tests/project_files.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/io_context.hpp>
@@ -31,8 +32,8 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 using asio::ip::udp;
 
-const std::filesystem::path source = GAUGE_SOURCE_DIR;
-const std::filesystem::path sample = source / "examples/panel.cfg";
+using project_files::source;
+using project_files::sample_panel;
 
 // The captured packets, each with its line end as FlightGear sent it.
 std::vector<std::string> captured_packets()
@@ -237,7 +238,7 @@ TEST(FlightGearPacket, ConvertsEachPropertyIntoItsTokensUnitAndSign)
 class FlightGearLinkFixture : public HostTest {
 protected:
     // The hour meter keeps its file in a scratch folder.
-    host::Panel panel{host::read_panel_configuration(sample),
+    host::Panel panel{host::read_panel_configuration(sample_panel),
                       {.native = backend() == Backend::native, .folder = ::testing::TempDir()}};
     host::LivePanel live{panel};
     FakeFlightGear flightgear;
@@ -488,7 +489,7 @@ namespace {
 
 class ExampleFlightFixture : public HostTest {
 protected:
-    host::Panel panel{host::read_panel_configuration(sample),
+    host::Panel panel{host::read_panel_configuration(sample_panel),
                       {.native = backend() == Backend::native, .folder = ::testing::TempDir()}};
 };
 using ExampleFlight = OnBoth<ExampleFlightFixture>;
@@ -575,7 +576,7 @@ TEST(FlightGearCommandLine, PanelDrawsFlightGearsStateOnceAPacketComes)
     const std::filesystem::path output = std::filesystem::path(::testing::TempDir()) / "flightgear-panel";
     std::filesystem::remove_all(output);  // the picture of an earlier run would stop the packets at once
     const int port = free_port();
-    Running panel("panel " + sample.string() + " --flightgear " + std::to_string(port) + " --output " + output.string() +
+    Running panel("panel " + sample_panel.string() + " --flightgear " + std::to_string(port) + " --output " + output.string() +
                   " --folder " + ::testing::TempDir());
     FakeFlightGear flightgear;
     std::thread sender([&] {

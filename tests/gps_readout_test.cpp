@@ -10,7 +10,7 @@ namespace {
 
 using frame::ElementKind;
 
-constexpr std::uint32_t tick_counter = 1;
+using token_number::tick_counter;
 constexpr std::uint32_t ground_speed = 832;   // m/s
 constexpr std::uint32_t distance = 835;       // m
 constexpr std::uint32_t bearing = 836;        // radians
@@ -19,8 +19,8 @@ constexpr std::uint32_t next_waypoint = 839;  // host text
 constexpr std::uint32_t desired_track = 847;  // degrees
 constexpr std::uint32_t navigation_source = 848;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hostile::inf;
+using hostile::nan;
 
 // The readout's texts in drawing order.
 enum Text {

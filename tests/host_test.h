@@ -13,9 +13,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
+
+// Host values that no gauge may trust.
+namespace hostile {
+inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double inf = std::numeric_limits<double>::infinity();
+}  // namespace hostile
+
+// Host values that several suites set.
+namespace token_number {
+inline constexpr std::uint32_t tick_counter = 1;
+inline constexpr std::uint32_t fuel_selector = 307;  // a whole number
+}  // namespace token_number
 
 class HostTest : public ::testing::Test {
 protected:

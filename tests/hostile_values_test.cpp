@@ -33,8 +33,8 @@
 
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double inf = std::numeric_limits<double>::infinity();
+using hostile::inf;
+using hostile::nan;
 
 struct Hostile {
     const char* name;
@@ -79,7 +79,7 @@ const std::vector<Hostile>& values_of(host::TokenKind kind)
     return kind == host::TokenKind::number ? numbers : kind == host::TokenKind::whole ? wholes : texts;
 }
 
-constexpr std::uint32_t tick_counter = 1;
+using token_number::tick_counter;
 constexpr double ticks_per_frame = 18;  // every readout text refreshes at each frame
 
 // A double as exact text; every NaN reads alike, as the host counts any NaN as 0.

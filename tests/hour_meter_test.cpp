@@ -20,8 +20,8 @@ using frame::ElementKind;
 
 constexpr std::uint32_t engine_elapsed = 607;  // seconds
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hostile::inf;
+using hostile::nan;
 
 // Wheel 1 (thousands of hours) to wheel 6 (the running indicator).
 using Wheels = std::array<double, 6>;

@@ -6,6 +6,7 @@
 #include "tests/command_line.h"
 #include "tests/files.h"
 #include "tests/host_test.h"
+#include "tests/project_files.h"
 
 #include <initializer_list>
 #include <string>
@@ -13,8 +14,8 @@
 
 namespace {
 
-const std::filesystem::path source = GAUGE_SOURCE_DIR;
-const std::filesystem::path sample = source / "examples" / "panel.cfg";
+using project_files::source;
+using project_files::sample_panel;
 
 class PanelCommandsFixture : public HostTest {
 protected:
@@ -31,7 +32,7 @@ ON_BOTH_BACKENDS(PanelCommands);
 
 TEST_P(PanelCommands, CheckHasNothingToSayAboutTheSample)
 {
-    const Outcome run = gaugehost(on_backend("check " + sample.string()));
+    const Outcome run = gaugehost(on_backend("check " + sample_panel.string()));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
 }
@@ -44,7 +45,7 @@ struct Edit {
 // A copy of the sample with the edits made: each line must be there once.
 std::string broken_sample(const std::vector<Edit>& edits)
 {
-    std::string text = file_text(sample);
+    std::string text = file_text(sample_panel);
     for (const Edit& edit : edits) {
         const std::size_t at = text.find("\n" + edit.line + "\n");
         EXPECT_NE(at, std::string::npos) << edit.line;
@@ -127,7 +128,7 @@ TEST(PanelCommand, ModuleThatDoesNotLoadIsOneLine)
 TEST_P(PanelCommands, PanelWritesAPictureOfEachWindow)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sample-panel";
-    const Outcome run = gaugehost(on_backend("panel " + sample.string() + " --output " + folder.string()));
+    const Outcome run = gaugehost(on_backend("panel " + sample_panel.string() + " --output " + folder.string()));
     EXPECT_EQ(run.status, 0);
     std::string expected;
     for (const char* name : {"Main panel", "Radio stack (hidden)", "Compass", "Standby instruments (hidden)",

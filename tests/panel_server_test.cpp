@@ -11,6 +11,7 @@
 #include "host/server/panel_server.h"
 #include "host/server/panel_views.h"
 #include "tests/host_test.h"
+#include "tests/project_files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,8 +42,8 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-const std::string sample = std::string(GAUGE_SOURCE_DIR) + "/examples/panel.cfg";
-const std::filesystem::path page_folder = GAUGE_SOURCE_DIR "/host/server/web";
+using project_files::sample_panel;
+const std::filesystem::path page_folder = project_files::source / "host" / "server" / "web";
 // The avionics switch of the sample panel's main window, and its key event.
 const std::string avionics_click = R"({"window": 0, "x": 280, "y": 485, "action": "click"})";
 const std::string avionics_event = "66293";
@@ -194,7 +195,7 @@ protected:
         }
     }
 
-    host::Panel panel{host::read_panel_configuration(sample),
+    host::Panel panel{host::read_panel_configuration(sample_panel),
                       {.native = backend() == Backend::native, .folder = scratch_folder()}};
     host::LivePanel live{panel};
 };
@@ -380,7 +381,7 @@ protected:
         return status_of(exchange("127.0.0.1", server.port(), request(http::verb::post, target, body)));
     }
 
-    host::Panel panel{host::read_panel_configuration(sample),
+    host::Panel panel{host::read_panel_configuration(sample_panel),
                       {.native = backend() == Backend::native, .folder = scratch_folder()}};
     host::PanelServer server;
     std::thread running;
@@ -490,7 +491,7 @@ public:
     {
         const std::filesystem::path program =
             std::filesystem::path(host::module_beside_program("gaugehost")).parent_path() / "gaugehost";
-        arguments.insert(arguments.begin(), {program.string(), "serve", sample, "--port", "0", "--folder", scratch_folder()});
+        arguments.insert(arguments.begin(), {program.string(), "serve", sample_panel.string(), "--port", "0", "--folder", scratch_folder()});
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);

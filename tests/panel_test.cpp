@@ -7,13 +7,14 @@
 #include "host/panel/panel_check.h"
 #include "host/panel/panel_picture.h"
 #include "tests/host_test.h"
+#include "tests/project_files.h"
 
 #include <algorithm>
 #include <set>
 
 namespace {
 
-const std::string sample = std::string(GAUGE_SOURCE_DIR) + "/examples/panel.cfg";
+using project_files::sample_panel;
 
 host::PanelOptions options_for(Backend backend)
 {
@@ -43,7 +44,7 @@ protected:
         ADD_FAILURE() << "no " << gauge << " in " << window_title;
     }
 
-    host::Panel panel{host::read_panel_configuration(sample), options_for(backend())};
+    host::Panel panel{host::read_panel_configuration(sample_panel), options_for(backend())};
 };
 
 using SamplePanel = OnBoth<SamplePanelFixture>;
@@ -102,7 +103,7 @@ TEST_P(SamplePanel, WindowEventClosesWhatTheButtonNames)
     const std::string text = "[Window00]\nsize_mm=100,100\nident=MAIN_PANEL\n"
                              "[Window01]\nsize_mm=100,100\nident=50\nvisible=0\n"
                              "gauge00=Brimsett!Close_Subpanel, 10, 10,,, aMAIN_PANEL\n";
-    host::Panel small(host::parse_panel_configuration(text, sample), options_for(backend()));
+    host::Panel small(host::parse_panel_configuration(text, sample_panel), options_for(backend()));
     ASSERT_TRUE(small.findings().empty()) << small.findings().front().message;
     small.show_windows(50, true);
     EXPECT_TRUE(small.windows()[1].shown);
@@ -111,8 +112,8 @@ TEST_P(SamplePanel, WindowEventClosesWhatTheButtonNames)
 
 TEST(SamplePanelPictures, AreTheSameFromBothBuilds)
 {
-    host::Panel native(host::read_panel_configuration(sample), options_for(Backend::native));
-    host::Panel emulated(host::read_panel_configuration(sample), options_for(Backend::emulated));
+    host::Panel native(host::read_panel_configuration(sample_panel), options_for(Backend::native));
+    host::Panel emulated(host::read_panel_configuration(sample_panel), options_for(Backend::emulated));
     native.run_frame();
     emulated.run_frame();
     ASSERT_EQ(native.windows().size(), emulated.windows().size());

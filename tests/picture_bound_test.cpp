@@ -9,6 +9,7 @@
 #include "host/panel/panel_picture.h"
 #include "tests/host_test.h"
 #include "tests/module_path.h"
+#include "tests/project_files.h"
 
 #include <cairo.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const std::filesystem::path source = GAUGE_SOURCE_DIR;
+using project_files::source;
 
 struct Difference {
     double mean = 0;       // levels, over every channel of every pixel

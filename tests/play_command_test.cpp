@@ -8,6 +8,7 @@
 #include "tests/command_line.h"
 #include "tests/files.h"
 #include "tests/host_test.h"
+#include "tests/project_files.h"
 
 #include <cstdio>
 #include <regex>
@@ -15,8 +16,8 @@
 
 namespace {
 
-const std::filesystem::path source = GAUGE_SOURCE_DIR;
-const std::string sample_panel = (source / "examples" / "panel.cfg").string();
+using project_files::source;
+using project_files::sample_panel;
 
 // Two seconds: the aircraft turns (the compass window's card turns with
 // it), the avionics switch is worked at 1 s.
@@ -101,7 +102,7 @@ protected:
 
     Outcome play(const std::string& arguments, const std::filesystem::path& flight_file) const
     {
-        return gaugehost("play " + sample_panel + " '" + flight_file.string() + "' " + arguments +
+        return gaugehost("play " + sample_panel.string() + " '" + flight_file.string() + "' " + arguments +
                          (backend() == Backend::native ? " --native" : ""));
     }
     Outcome play(const std::string& arguments) const { return play(arguments, flight()); }
@@ -253,7 +254,7 @@ TEST_P(PlayCommand, ShowsProgressOnlyOnATerminal)
     // util-linux's script (Debian's essential bsdutils) runs it on a pseudo-terminal of its own.
     const std::filesystem::path program =
         std::filesystem::path(host::module_beside_program("gaugehost")).parent_path() / "gaugehost";
-    const std::string command = "script -qec \"" + program.string() + " play " + sample_panel + " '" +
+    const std::string command = "script -qec \"" + program.string() + " play " + sample_panel.string() + " '" +
                                 flight().string() + "' " + arguments +
                                 (backend() == Backend::native ? " --native" : "") + "\" /dev/null";
     FILE* pipe = popen(command.c_str(), "r");

@@ -14,7 +14,7 @@ namespace {
 using frame::ElementKind;
 
 constexpr const char* null_text = nullptr;  // the header's text address stays null
-constexpr std::uint32_t white = 0x00FFFFFF;
+constexpr std::uint32_t white_text = 0x00FFFFFF;
 
 class RegistrationFixture : public HostTest {
 protected:
@@ -83,7 +83,7 @@ TEST_P(Registration, PlateAndStringAsDescribed)
     EXPECT_EQ(text.box.width, 150);
     EXPECT_EQ(text.box.height, 25);
     EXPECT_EQ(text.character_count, 7u);
-    EXPECT_EQ(text.text_colour, white);
+    EXPECT_EQ(text.text_colour, white_text);
     EXPECT_EQ(text.background_colour, 0u);
     EXPECT_EQ(text.highlight_colour, 0x005C5C5Cu);
     EXPECT_EQ(text.font_face, "Arial");
@@ -118,14 +118,14 @@ const std::string long_font_cut = std::string(31, 'X');
 INSTANTIATE_ON_BOTH_BACKENDS(
     RegistrationPlate,
     ::testing::Values(
-        PlateRow{"NullText", null_text, "N700MS", "Arial", white},
-        PlateRow{"EmptyText", "", "N700MS", "Arial", white},
-        PlateRow{"NoLeadingT", "xN123", "N700MS", "Arial", white},
-        PlateRow{"LeadingBlank", " tN123", "N700MS", "Arial", white},
-        PlateRow{"UpperCaseT", "TN123", "N700MS", "Arial", white},
-        PlateRow{"RegistrationWithoutBlank", "tN123", "N123", "Arial", white},
-        PlateRow{"UnderscoreIsABlank", "tN12_3", "N12 3", "Arial", white},
-        PlateRow{"BareT", "t", "", "Arial", white},
+        PlateRow{"NullText", null_text, "N700MS", "Arial", white_text},
+        PlateRow{"EmptyText", "", "N700MS", "Arial", white_text},
+        PlateRow{"NoLeadingT", "xN123", "N700MS", "Arial", white_text},
+        PlateRow{"LeadingBlank", " tN123", "N700MS", "Arial", white_text},
+        PlateRow{"UpperCaseT", "TN123", "N700MS", "Arial", white_text},
+        PlateRow{"RegistrationWithoutBlank", "tN123", "N123", "Arial", white_text},
+        PlateRow{"UnderscoreIsABlank", "tN12_3", "N12 3", "Arial", white_text},
+        PlateRow{"BareT", "t", "", "Arial", white_text},
         PlateRow{"RedOffGreenOn", "tF_ABCD r0 g255", "F ABCD", "Arial", 0x00FFFF00},
         PlateRow{"FontWithBlanks", "tF_ABCD r255 g255 b0 fArial Black", "F ABCD", "Arial Black", 0x0000FFFF},
         PlateRow{"ComponentAbove255", "tN1 r300 g0 b0", "N1", "Arial", 0x000000FF},
@@ -134,16 +134,16 @@ INSTANTIATE_ON_BOTH_BACKENDS(
         PlateRow{"BareComponentIsZero", "tN1 r g1 b2", "N1", "Arial", 0x00020100},
         PlateRow{"BlankBeforeComponent", "tN1 g 16", "N1", "Arial", 0x00FF10FF},
         PlateRow{"FirstOfEachComponent", "tN1 g0 g128", "N1", "Arial", 0x00FF00FF},
-        PlateRow{"ColourKeysOnlyAfterTheBlank", "tr0g0b0", "r0g0b0", "Arial", white},
+        PlateRow{"ColourKeysOnlyAfterTheBlank", "tr0g0b0", "r0g0b0", "Arial", white_text},
         PlateRow{"FontNameHoldsNoColourKeys", "tN1 g0 fArial Narrow", "N1", "Arial Narrow", 0x00FF00FF},
-        PlateRow{"FontNameTakesTheRest", "tN1 fCourier New r0", "N1", "Courier New r0", white},
-        PlateRow{"FontNameCutTo31", long_font.c_str(), "N1", long_font_cut.c_str(), white},
-        PlateRow{"EmptyFontName", "tN1 f", "N1", "", white},
+        PlateRow{"FontNameTakesTheRest", "tN1 fCourier New r0", "N1", "Courier New r0", white_text},
+        PlateRow{"FontNameCutTo31", long_font.c_str(), "N1", long_font_cut.c_str(), white_text},
+        PlateRow{"EmptyFontName", "tN1 f", "N1", "", white_text},
         PlateRow{"RegistrationCutTo7", "tABCDEFGHIJ r0", "ABCDEFG", "Arial", 0x00FFFF00},
-        PlateRow{"UnderscoresInTheCut", "t_A_B_C_D_E", " A B C ", "Arial", white},
-        PlateRow{"CommentHidesTheBlank", "tN/1_2 r0", "N/1_2 r", "Arial", white},
-        PlateRow{"CommentStopsUnderscores", "tN_1#_2", "N 1#_2", "Arial", white},
-        PlateRow{"CommentAfterTheBlank", "tN1_2 #r0 fCourier New", "N1 2", "Arial", white},
+        PlateRow{"UnderscoresInTheCut", "t_A_B_C_D_E", " A B C ", "Arial", white_text},
+        PlateRow{"CommentHidesTheBlank", "tN/1_2 r0", "N/1_2 r", "Arial", white_text},
+        PlateRow{"CommentStopsUnderscores", "tN_1#_2", "N 1#_2", "Arial", white_text},
+        PlateRow{"CommentAfterTheBlank", "tN1_2 #r0 fCourier New", "N1 2", "Arial", white_text},
         PlateRow{"HighBytes", "t\xC4\xD6\xDC r0", "\xC4\xD6\xDC", "Arial", 0x00FFFF00}));
 
 // The font key ends the parameter text, so the plate text and any later

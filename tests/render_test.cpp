@@ -201,7 +201,7 @@ TEST_P(FixturePixel, ShowsTheExpectedColour)
     EXPECT_EQ(rgb(draw(), c.x, c.y), c.expected);
 }
 
-const double nan = std::nan("");
+using hostile::nan;
 
 INSTANTIATE_ON_BOTH_BACKENDS(FixturePixel,
     ::testing::Values(

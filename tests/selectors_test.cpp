@@ -11,7 +11,7 @@ using host::KeyEvent;
 
 constexpr std::uint32_t left_magneto = 399;
 constexpr std::uint32_t right_magneto = 400;
-constexpr std::uint32_t fuel_selector = 307;  // an unsigned 32-bit integer
+using token_number::fuel_selector;
 constexpr std::uint32_t select_front_tank = 65957;
 
 class SelectorFixture : public instrument_checks::BrimsettTest {

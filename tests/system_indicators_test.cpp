@@ -15,7 +15,7 @@ using frame::ElementKind;
 constexpr std::uint32_t front_tank = 291;
 constexpr std::uint32_t centre_tank = 289;
 constexpr std::uint32_t rear_tank = 297;
-constexpr std::uint32_t fuel_selector = 307;  // whole number
+using token_number::fuel_selector;
 constexpr std::uint32_t blink_clock = 604;
 constexpr std::uint32_t load_current = 751;
 constexpr std::uint32_t voltage = 753;
@@ -23,8 +23,8 @@ constexpr std::uint32_t suction = 353;
 constexpr std::uint32_t stall_warning = 67;
 
 constexpr double full = 8388608;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using hostile::inf;
+using hostile::nan;
 
 class SystemsFixture : public BrimsettTest {
 protected:

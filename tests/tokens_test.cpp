@@ -17,10 +17,10 @@
 namespace {
 
 constexpr std::uint32_t airspeed = 61;         // a number
-constexpr std::uint32_t fuel_selector = 307;   // a whole number
+using token_number::fuel_selector;      // a whole number
 constexpr std::uint32_t next_waypoint = 839;   // a text
 
-const double inf = std::numeric_limits<double>::infinity();
+using hostile::inf;
 
 // Doubles compare by their bits, so that -0.0 and NaN are told apart.
 bool same(const host::HostValue& a, const host::HostValue& b)
