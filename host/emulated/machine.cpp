@@ -5,8 +5,12 @@
 
 #include <unicorn/unicorn.h>
 
+#include <signal.h>
+
 #include <array>
+#include <csetjmp>
 #include <cstring>
+#include <mutex>
 
 namespace host::emulated {
 namespace {
@@ -266,8 +270,44 @@ struct Hooks {
     }
 };
 
+namespace {
+
+// --- The emulator's own aborts -----------------------------------------------------
+// On a few invalid instructions (a far jump or call through a register, which
+// a processor refuses with an invalid-opcode fault) the emulator's code
+// generator gives up with abort() rather than an error. While a call runs,
+// that abort lands back in Machine::run, which reports it as the module's
+// fault; abort() allows a handler that does not return. The engine, left
+// halfway through translating, never runs again.
+
+thread_local sigjmp_buf* abort_landing = nullptr;
+struct sigaction previous_abort_action;
+
+void land_abort(int signal)
+{
+    if (abort_landing) siglongjmp(*abort_landing, 1);
+    // Not the emulator's: whoever handled it before (a fuzzer's report, or the end).
+    sigaction(SIGABRT, &previous_abort_action, nullptr);
+    raise(signal);
+}
+
+void catch_emulator_aborts()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action = {};
+        action.sa_handler = land_abort;
+        action.sa_flags = SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGABRT, &action, &previous_abort_action);
+    });
+}
+
+}  // namespace
+
 Machine::Machine() : engine_(open_engine()), memory_(engine_)
 {
+    catch_emulator_aborts();
     try {
         for (const RegionRow& region : regions) {
             memory_.map(region.base, region.size, region.protection, Memory::Kind::private_memory);
@@ -474,6 +514,7 @@ Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint3
     // Made only when a call fails: calls that succeed allocate nothing.
     auto who = [&] { return std::string(callee.kind) + " " + hex_address(callee.at); };
     if (running_) throw ModuleFault(who() + " was called while the module is running");
+    if (engine_lost_) throw ModuleFault(who() + " not run: the emulator stopped on this module's code before");
     if (reset_needed_) {
         // A failed call may have left anything behind on the x87 stack and in the segment registers.
         const std::uint16_t status = 0, tags = 0xFFFF;
@@ -503,7 +544,19 @@ Machine::Registers Machine::run(const Callee& callee, std::span<const std::uint3
     memory_fault_type_ = 0;
     interrupt_ = -1;
     running_ = true;
+    sigjmp_buf landing;
+    if (sigsetjmp(landing, 0) != 0) {
+        abort_landing = nullptr;
+        running_ = false;
+        engine_lost_ = true;
+        // The block it could not translate starts where the processor stands.
+        std::uint32_t eip = 0;
+        uc_reg_read(engine_, UC_X86_REG_EIP, &eip);
+        throw ModuleFault(who() + " stopped the emulator: it cannot translate the code at " + hex_address(eip));
+    }
+    abort_landing = &landing;
     const uc_err error = uc_emu_start(engine_, callee.at, 0, 0, 0);  // no end address: see the constructor
+    abort_landing = nullptr;
     running_ = false;
 
     Registers after = {};

@@ -140,6 +140,7 @@ private:
     // The state of the call under way.
     bool running_ = false;
     bool reset_needed_ = false;
+    bool engine_lost_ = false;  // the emulator aborted in a call: no call runs again
     std::uint64_t blocks_ = 0;
     std::string fault_;
     int memory_fault_type_ = 0;

@@ -2,7 +2,9 @@
 // that breaks the host's rules in the way chosen when it is built:
 //   BROKEN_CDECL    the callback is cdecl, so it leaves its argument on the stack;
 //   BROKEN_IMPORT   it calls GetTickCount, which the emulated runtime lacks;
-//   BROKEN_RUNAWAY  it never returns.
+//   BROKEN_RUNAWAY  it never returns;
+//   BROKEN_FARJUMP  it jumps far through a register, which no processor runs
+//                   and on which the emulator's code generator gives up.
 // Only the Windows build makes these modules; the emulator's tests load them.
 
 #include "frame/module.h"
@@ -32,6 +34,12 @@ double GAUGE_CALL broken_value(ElementHeader*)
 {
     while (spinning) {
     }
+    return 0.0;
+}
+#elif defined(BROKEN_FARJUMP)
+double GAUGE_CALL broken_value(ElementHeader*)
+{
+    asm volatile(".byte 0xFF, 0xEB");  // jmp far ebx
     return 0.0;
 }
 #endif

@@ -308,6 +308,30 @@ TEST_P(BrokenModule, FailsItsCallbackWithOneLine)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BrokenModule, ::testing::ValuesIn(broken_rows));
 
+// A far jump through a register makes the emulator's code generator give up
+// (abort) rather than report an invalid instruction: the call fails with one
+// line, every later call of the module is refused without running, and the
+// module still unloads.
+TEST_F(EmulatedModule, CodeTheEmulatorCannotTranslateFailsTheCallAndRefusesTheNext)
+{
+    const auto module = host::load_emulated_module(windows_module("BrokenFarJump"));
+    const Address needle = root_element(*module, gauges(*module)[0]);
+    const Address callback = module->read_address(needle + layout.needle.callback);
+    const std::string callee = "callback " + host::hex_address(callback);
+    const std::string expected[] = {
+        callee + " stopped the emulator: it cannot translate the code at " + host::hex_address(callback),
+        callee + " not run: the emulator stopped on this module's code before",
+    };
+    for (const std::string& line : expected) {
+        try {
+            module->call_value_callback(callback, needle);
+            ADD_FAILURE() << "the call returned";
+        } catch (const ModuleFault& fault) {
+            EXPECT_EQ(fault.what(), line);
+        }
+    }
+}
+
 std::string fault_of(const std::function<void()>& call)
 {
     try {
