@@ -63,7 +63,7 @@ ON_BOTH_BACKENDS(PictureBound);
 
 TEST_P(PictureBound, SamplePanelStaysCloseToItsPictureBefore)
 {
-    host::Panel panel(host::read_panel_configuration(source / "examples" / "panel.cfg"), host::PanelOptions{.native = backend() == Backend::native});
+    host::Panel panel(host::read_panel_configuration(project_files::sample_panel), host::PanelOptions{.native = backend() == Backend::native});
     panel.run_frame();
     const Difference moved =
         difference(host::draw_window(panel, panel.windows().front()), source / "tests" / "pictures" / "sample-panel.png");

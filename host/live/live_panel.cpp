@@ -98,7 +98,8 @@ std::vector<PictureChange> LivePanel::whole_windows()
         if (!pictures_[index] || !panel_.windows()[index].shown) continue;
         PanelWindow& picture = *pictures_[index];
         picture.update();
-        windows.push_back({index, picture.picture().whole(), picture.picture().png(picture.picture().whole())});
+        const frame::Box whole = picture.picture().whole();
+        windows.push_back({index, whole, picture.picture().png(whole)});
     }
     return windows;
 }
