@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset native >/dev/null
 cmake --build build/native --target host_benchmarks emulated_benchmarks callback_instructions gaugeart gaugehost >/dev/null
 bash scripts/build-windows.sh >/dev/null
 

@@ -19,7 +19,7 @@ trap 'rm -rf "$source"' EXIT
 git archive --format=tar "$commit" | tar -x -C "$source"
 
 # What the archive needs: gaugehost and gaugeart for this machine, then the .gau files.
-cmake -S "$source" -B "$source/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$source" --preset native
 cmake --build "$source/build/native" --target gaugehost gaugeart
 bash "$source/scripts/build-windows.sh"
 bash "$source/scripts/pack-release.sh" "$source/build/native" "$source/build/windows" "$PWD/dist"

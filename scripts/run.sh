@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset native
 cmake --build build/native
 bash scripts/build-windows.sh
 echo "Gauge modules for the simulator's gauges folder:"

@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   libunicorn-dev
   libinih-dev  # the panel configuration reader
-  clang libclang-rt-14-dev lld  # the sanitized build and the fuzzers (lld links them)
+  clang libclang-rt-14-dev lld  # the Linux builds, the sanitizers and the fuzzers (lld links the sanitized programs)
   libboost-dev nlohmann-json3-dev  # gaugehost serve (Boost.Beast over Asio, JSON) and the link with FlightGear (Asio)
   libpugixml-dev  # the link with FlightGear: its protocol file
   libwebp-dev  # gaugehost play's animated WebP pictures

@@ -20,7 +20,7 @@ esac
 bash scripts/setup.sh
 started=$SECONDS
 
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset native
 cmake --build build/native
 # Before the tests: they run the .gau files.
 bash scripts/build-windows.sh
@@ -31,7 +31,7 @@ if $quick; then
   exit 0
 fi
 
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+cmake --preset sanitize
 cmake --build build/sanitize
 
 failed=()
