@@ -54,8 +54,7 @@ Memory::~Memory()
 std::span<unsigned char> Memory::map(Address base, std::uint32_t size, std::uint32_t protection, Kind kind)
 {
     if (size % page_size != 0) throw ModuleFault("cannot map " + std::to_string(size) + " bytes at " + hex_address(base));
-    // Pages the host touches only when something uses them.
-    return map(base, Pages(size), protection, kind);
+    return map(base, Pages(size, Pages::Use::sparse), protection, kind);
 }
 
 std::span<unsigned char> Memory::map(Address base, Pages pages, std::uint32_t protection, Kind kind)

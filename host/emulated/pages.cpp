@@ -13,12 +13,14 @@
 
 namespace host::emulated {
 
-Pages::Pages(std::size_t size) : size_(size)
+Pages::Pages(std::size_t size, Use use) : size_(size)
 {
     if (size == 0) return;
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (pages == MAP_FAILED) throw ModuleFault("no host memory for " + std::to_string(size) + " bytes");
     data_ = static_cast<unsigned char*>(pages);
+    // Only a hint: without large pages the image fills as before.
+    if (use == Use::filled_whole) madvise(pages, size, MADV_HUGEPAGE);
 }
 
 Pages::~Pages()
@@ -55,7 +57,7 @@ MappedFile::MappedFile(const std::string& path)
     }
     size_ = static_cast<std::size_t>(status.st_size);
     if (size_ != 0) {
-        void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
         if (mapped == MAP_FAILED) {
             const int error = errno;
             close(descriptor);

@@ -1,9 +1,9 @@
 #pragma once
 
-// Memory from the operating system a page at a time: a file mapped for
-// reading, and zero-filled pages. Pages are touched only when used, so a
-// large module image costs no time for the parts nothing reads (a module's
-// bitmaps are most of it).
+// Memory from the operating system: a file mapped for reading, and
+// zero-filled pages. Loading a module copies its whole file into its image
+// (bitmaps are most of a module), so both come in large pieces rather than a
+// fault per 4 KiB page; a heap or a stack gets its pages only as they are used.
 
 #include <cstddef>
 #include <span>
@@ -14,8 +14,12 @@ namespace host::emulated {
 // Zero-filled, writable pages.
 class Pages {
 public:
+    // Touched here and there (a heap, a stack), or filled whole at once (a
+    // module's image), for which the system gives large pages where it can.
+    enum class Use { sparse, filled_whole };
+
     Pages() = default;
-    explicit Pages(std::size_t size);
+    Pages(std::size_t size, Use use);
     ~Pages();
     Pages(Pages&& other) noexcept;
     Pages& operator=(Pages&& other) noexcept;
@@ -32,7 +36,7 @@ private:
     std::size_t size_ = 0;
 };
 
-// A whole file, mapped for reading. Throws ModuleFault with the path and why.
+// A whole file, mapped for reading and read in at once. Throws ModuleFault with the path and why.
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path);

@@ -178,7 +178,7 @@ void PeImage::read_headers(std::span<const unsigned char> file)
         refuse("image size " + hex_address(image_size) + " is out of range");
     }
     if (headers_size > image_size || headers_size > file.size()) refuse("the headers run past the image or the file");
-    pages_ = Pages(image_size);
+    pages_ = Pages(image_size, Pages::Use::filled_whole);
     image_ = {pages_.data(), pages_.size()};
 
     const std::size_t directory_count = std::min<std::size_t>(file_u32(file, optional + 92),
