@@ -1,45 +1,30 @@
 #!/usr/bin/env bash
-# Builds and runs every test: natively, then under AddressSanitizer and UBSan
-# (built with clang, which also builds the fuzzers and runs each for 25
-# seconds). Each behaviour test runs on the modules built for this machine
-# and on the real .gau files, which the host stand-in runs on its emulated
-# Windows runtime. Both runs happen; the script fails if either failed.
+# Builds and runs every test, as CI does: under AddressSanitizer and UBSan,
+# optimised, with the fuzzers (each for 25 seconds) and the browser. Each
+# behaviour test runs on the modules built for this machine and on the real
+# .gau files, which the host stand-in runs on its emulated Windows runtime.
 #
 #   scripts/test.sh          everything, as CI runs it
-#   scripts/test.sh --quick  the native build and the .gau files, and every
-#                            test on both backends, without the sanitizers,
-#                            the fuzzers and the browser
+#   scripts/test.sh --quick  the build without sanitizers (the main command's)
+#                            and the .gau files, and every test on both
+#                            backends, without the fuzzers and the browser
 set -euo pipefail
 cd "$(dirname "$0")/.."
-quick=false
 case "${1-}" in
-  "") ;;
-  --quick) quick=true ;;
+  "") tree=sanitize; skip=() ;;
+  --quick) tree=native; skip=(--label-exclude slow) ;;
   *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
 esac
 bash scripts/setup.sh
 started=$SECONDS
 
-cmake --preset native
-cmake --build build/native
-# Before the tests: they run the .gau files.
-bash scripts/build-windows.sh
+cmake --preset "$tree"
+cmake --build "build/$tree"
+# Before the tests, which run the .gau files; the tree's gaugeart paints their art.
+bash scripts/build-windows.sh "build/$tree"
 
-if $quick; then
-  ctest --test-dir build/native --output-on-failure -j "$(nproc)" --label-exclude slow
-  echo "test: quick suite passed in $((SECONDS - started)) s"
-  exit 0
-fi
-
-cmake --preset sanitize
-cmake --build build/sanitize
-
-failed=()
-ctest --test-dir build/native --output-on-failure -j "$(nproc)" || failed+=(native)
-ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" || failed+=(sanitize)
-
-if [ ${#failed[@]} -ne 0 ]; then
-  echo "test: failed suites: ${failed[*]}" >&2
+if ! ctest --test-dir "build/$tree" --output-on-failure -j "$(nproc)" "${skip[@]}"; then
+  echo "test: the tests in build/$tree failed" >&2
   exit 1
 fi
-echo "test: all suites passed in $((SECONDS - started)) s"
+echo "test: every test passed in build/$tree in $((SECONDS - started)) s"

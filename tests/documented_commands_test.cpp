@@ -34,6 +34,7 @@ const std::filesystem::path build = GAUGE_BUILD_DIR;
 // Commands shown but not run here, by how they begin.
 const std::map<std::string, std::string> not_run_here = {
     {"scripts/test.sh", "the test command itself: CI runs it"},
+    {"ctest ", "runs tests of the test command, which runs each of them itself"},
     {"scripts/run.sh", "the main command: it builds every tree, and CI's clean clone runs the test command"},
     {"scripts/bench.sh", "a release build and minutes of benchmarks"},
     {"node benchmarks/", "a benchmark of minutes"},
